@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/run_options.hpp"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace sky::app {
+
+// `skyvale prefs ...`: read or change the saved progress from a shell.
+struct PrefsCommand {
+    std::optional<std::filesystem::path> dataDir;
+    enum class Action { Get, Set, Dump } action = Action::Dump;
+    std::string key;
+    std::string value;
+};
+
+struct ExitNow {
+    int status;
+};
+
+using Command = std::variant<RunOptions, PrefsCommand, ExitNow>;
+
+inline constexpr int kUsageError = 2;
+
+// Parses the arguments; bad ones print a usage line and give ExitNow{kUsageError}.
+Command parseCommandLine(int argc, char** argv);
+
+} // namespace sky::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+#include "platform/physics_world.hpp"
+
+namespace sky {
+
+class Rigidbody2D;
+
+// A box or circle on the object's layer, solid or a trigger area. It joins the body of the
+// nearest rigidbody above it, or a static body of its own object.
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    Vec2 offset;
+    float friction = 0.0f;
+    float density = 1.0f;
+    float bounciness = 0.0f;
+
+    Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
+    ShapeId shapeId() const { return shape_; }
+    Rect bounds() const;
+    void setTrigger(bool trigger);
+    // Rebuilds the shape after a change of size, offset or scale.
+    void refresh();
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+protected:
+    virtual ShapeSettings shape(Vec2 scale) const = 0;
+
+private:
+    void createShape();
+    void destroyShape();
+
+    Rigidbody2D* rigidbody_ = nullptr;
+    ShapeId shape_ = 0;
+};
+
+} // namespace sky

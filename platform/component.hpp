@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/routine.hpp"
+
+#include <cstdint>
+
+namespace sky {
+
+class Collider2D;
+class GameObject;
+class Transform;
+class World;
+struct Collision2D;
+
+// A piece of behaviour on a scene object. The engine calls the moments below; a component
+// overrides the ones it needs (the world only calls per-frame moments that are overridden).
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* getComponent() const;
+
+    // Starts a delay routine owned by this component's object.
+    void startRoutine(Routine routine);
+
+    // Moments. Created comes before any start in the scene; start before the first frame.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider2D&) {}
+    virtual void onTriggerStay(Collider2D&) {}
+    virtual void onTriggerExit(Collider2D&) {}
+    virtual void onCollisionEnter(const Collision2D&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    enum Moment : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+
+    GameObject* owner_ = nullptr;
+    std::uint8_t moments_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false; // between onEnable and onDisable
+    bool removed_ = false;
+    bool detached_ = false;
+};
+
+// Which per-frame moments T overrides: a member pointer to an inherited moment has the base's type.
+template <class T> constexpr std::uint8_t overriddenMoments() {
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) {
+        m |= 1;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) {
+        m |= 2;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
+        m |= 4;
+    }
+    return m;
+}
+
+} // namespace sky

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+
+struct GameTime;
+
+// What happens in the game, one JSON object per line with the frame and game time, for
+// tools and end-to-end tests. Costs nothing while no sink is open.
+class EventLog {
+public:
+    explicit EventLog(const GameTime& time) : time_(time) {}
+
+    // "-" writes to standard output. Returns false when the file cannot be opened.
+    bool open(const std::string& path);
+    void openStream(std::ostream& stream) { out_ = &stream; }
+    // Tests keep the events in memory instead.
+    void keepInMemory(bool keep) { keep_ = keep; }
+    const std::vector<nlohmann::json>& kept() const { return kept_; }
+
+    bool enabled() const { return out_ != nullptr || keep_; }
+    void emit(std::string_view event, nlohmann::json fields = nlohmann::json::object());
+
+private:
+    const GameTime& time_;
+    std::unique_ptr<std::ofstream> file_;
+    std::ostream* out_ = nullptr;
+    bool keep_ = false;
+    std::vector<nlohmann::json> kept_;
+};
+
+} // namespace sky

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/math.hpp"
+#include "platform/physics_world.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace sky {
+
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+class World;
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0.0f;
+
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// What a solid contact tells each side: the other collider and its object.
+struct Collision2D {
+    Collider2D* collider = nullptr;      // the other one
+    Collider2D* otherCollider = nullptr; // this side's own
+    GameObject* gameObject = nullptr;    // the other one's object
+    Vec2 point;
+    Vec2 normal; // pointing away from this side
+};
+
+// The physics of a scene as the components see it: queries that answer with colliders, the
+// layer rules, and the glue that keeps bodies and transforms in step and turns contacts into
+// component calls after each step (never inside it).
+class PhysicsScene {
+public:
+    explicit PhysicsScene(World& world);
+    ~PhysicsScene();
+
+    RaycastHit2D raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const;
+    std::vector<Collider2D*> overlapCircleAll(Vec2 centre, float radius, LayerMask mask) const;
+    Collider2D* overlapPoint(Vec2 point, LayerMask mask) const;
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool getIgnoreLayerCollision(int a, int b) const;
+    void setGravity(Vec2 gravity);
+    Vec2 gravity() const;
+    PhysicsWorld& bodies() { return *bodies_; }
+    const PhysicsWorld& bodies() const { return *bodies_; }
+
+    // The world's side.
+    void step(float dt);
+    void objectMoved(GameObject& object);
+    void layerChanged(GameObject& object);
+
+    // The components' side.
+    void addRigidbody(Rigidbody2D& body);
+    void removeRigidbody(Rigidbody2D& body);
+    void addCollider(ShapeId shape, Collider2D& collider);
+    void removeCollider(ShapeId shape);
+    Collider2D* collider(ShapeId shape) const;
+    // Colliders without a rigidbody share one static body per object.
+    BodyId acquireStaticBody(GameObject& object);
+    void releaseStaticBody(GameObject& object);
+
+private:
+    struct StaticBody {
+        BodyId body;
+        int users;
+    };
+
+    void dispatch(const ContactEvent& event);
+    void moveBodies(GameObject& object);
+
+    World& world_;
+    std::unique_ptr<PhysicsWorld> bodies_;
+    std::unordered_map<ShapeId, Collider2D*> colliders_;
+    std::vector<Rigidbody2D*> rigidbodies_;
+    std::unordered_map<std::uint64_t, BodyId> movedBodies_; // object id -> the body that follows it
+    std::unordered_map<std::uint64_t, StaticBody> staticBodies_;
+};
+
+} // namespace sky

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/math.hpp"
+#include "platform/render_camera.hpp"
+#include "platform/render_screen_draw.hpp"
+#include "platform/render_text_draw.hpp"
+#include "platform/render_world_draw.hpp"
+#include "platform/sprite.hpp"
+#include "platform/texture_id.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+// The one place pixels are drawn. Each frame: beginFrame, any number of drawWorld, drawScreen
+// and drawText calls, then endFrame. The world goes into a low-resolution view scaled up by a
+// whole number; UI goes on top of it at window resolution, in the order it was given, whatever
+// order the calls came in.
+class RenderDevice {
+public:
+    // Nothing when no window can be made; lastError() then says why.
+    static std::unique_ptr<RenderDevice> createWindow(const std::string& title, int width,
+                                                      int height, bool fullscreen);
+    // A software renderer on a surface with no window and no video driver, for headless runs
+    // and pixel checks.
+    static std::unique_ptr<RenderDevice> createOffscreen(int width, int height);
+    static const std::string& lastError();
+
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // A PNG through the asset files, cached by path; 0 when it cannot be read.
+    TextureId loadTexture(const std::string& assetRelativePath);
+    // 0xRRGGBBAA per pixel, row 0 at the top; 0 when the pixel count does not match.
+    TextureId createTexture(int width, int height, const std::vector<std::uint32_t>& rgba);
+    Vec2 textureSize(TextureId texture) const; // pixels; zero for an unknown texture
+
+    void beginFrame(Color clear);
+    // Sorts the sprites by sortingOrder, keeping submission order among equals, then draws them.
+    void drawWorld(const Camera2D& camera, std::vector<WorldDraw>& sprites);
+    void drawScreen(const ScreenDraw& draw);
+    void drawText(const TextDraw& draw);
+    void endFrame(); // presents
+
+    Vec2 windowSize() const; // pixels
+    Vec2 canvasSize() const; // points, 720 tall
+    Vec2 windowToWorld(const Camera2D& camera, Vec2 windowPixel) const;
+    Vec2 worldToWindow(const Camera2D& camera, Vec2 world) const;
+    Vec2 windowToCanvas(Vec2 windowPixel) const;
+    Vec2 canvasToWindow(Vec2 canvasPoint) const;
+    float worldHalfWidth(const Camera2D& camera) const;
+
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const;
+    void handleResize(); // after the window's size changed; beginFrame checks it as well
+
+    // The last presented frame as 0xRRGGBBAA, row 0 at the top, window size.
+    std::vector<std::uint32_t> readPixels() const;
+
+private:
+    struct Impl;
+    explicit RenderDevice(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<RenderDevice> finishSetup(std::unique_ptr<Impl> impl);
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sky

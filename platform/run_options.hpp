@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sky {
+
+// How one run of the game is set up, from the command line.
+struct RunOptions {
+    enum class WindowMode { Default, Windowed, Fullscreen };
+
+    WindowMode windowMode = WindowMode::Default;
+    bool headless = false;
+    bool touch = false;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::uint64_t> seed;
+    std::optional<double> maxSeconds;
+    std::optional<std::string> eventsPath;
+    std::optional<std::string> recordPath;
+    std::optional<std::string> replayPath;
+    std::optional<std::string> screenshotPath;
+    double screenshotAtSeconds = 0.0;
+    std::string firstScene;
+};
+
+} // namespace sky

@@ -1,0 +1,219 @@
+#include "platform/sdl_input.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace sky {
+namespace {
+
+struct KeyBinding {
+    SDL_Scancode code;
+    std::string_view name;
+};
+constexpr std::array<KeyBinding, 13> kKeys = {{
+    {SDL_SCANCODE_SPACE, "space"},
+    {SDL_SCANCODE_ESCAPE, "escape"},
+    {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back button
+    {SDL_SCANCODE_RETURN, "return"},
+    {SDL_SCANCODE_KP_ENTER, "return"},
+    {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_F11, "f11"},
+    {SDL_SCANCODE_LEFT, "left"},
+    {SDL_SCANCODE_RIGHT, "right"},
+    {SDL_SCANCODE_UP, "up"},
+    {SDL_SCANCODE_DOWN, "down"},
+    {SDL_SCANCODE_LCTRL, "left ctrl"},
+    {SDL_SCANCODE_LALT, "left alt"},
+}};
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+
+std::optional<std::string_view> keyName(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        return kLetters.substr(static_cast<std::size_t>(code - SDL_SCANCODE_A), 1);
+    }
+    const auto it = std::find_if(kKeys.begin(), kKeys.end(),
+                                 [code](const KeyBinding& k) { return k.code == code; });
+    return it == kKeys.end() ? std::nullopt : std::optional(it->name);
+}
+
+struct PadBinding {
+    SDL_GameControllerButton button;
+    std::string_view name;
+    bool isButton; // else a key
+};
+constexpr std::array<PadBinding, 8> kPadButtons = {{
+    {SDL_CONTROLLER_BUTTON_A, "space", false},
+    {SDL_CONTROLLER_BUTTON_START, "escape", false},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left", false},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right", false},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "up", false},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down", false},
+    {SDL_CONTROLLER_BUTTON_X, "Fire1", true},
+    {SDL_CONTROLLER_BUTTON_B, "Fire2", true},
+}};
+
+void applyPad(Input& input, const PadBinding& binding, bool down) {
+    if (binding.isButton) {
+        input.setButton(binding.name, down, Device::Gamepad);
+    } else {
+        input.setKey(binding.name, down, Device::Gamepad);
+    }
+}
+
+constexpr float kAxisFullScale = 32767.0f;
+
+} // namespace
+
+SdlInput::~SdlInput() {
+    for (const auto& [instance, controller] : controllers_) {
+        SDL_GameControllerClose(controller);
+    }
+}
+
+bool SdlInput::handle(const SDL_Event& event, Vec2 windowSize) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return handleKey(event.key);
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) {
+            return false;
+        }
+        input_.pointerMove(Input::kMouseId, {static_cast<float>(event.motion.x),
+                                             static_cast<float>(event.motion.y)});
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return handleMouseButton(event.button);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return handleFinger(event.tfinger, windowSize);
+    case SDL_CONTROLLERDEVICEADDED:
+        return handleControllerAdded(event.cdevice.which);
+    case SDL_CONTROLLERDEVICEREMOVED:
+        return handleControllerRemoved(event.cdevice.which);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        return handleControllerButton(static_cast<SDL_GameControllerButton>(event.cbutton.button),
+                                      event.type == SDL_CONTROLLERBUTTONDOWN);
+    case SDL_CONTROLLERAXISMOTION:
+        return handleControllerAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis),
+                                    event.caxis.value);
+    case SDL_WINDOWEVENT:
+        if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) {
+            return false;
+        }
+        input_.releaseAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SdlInput::handleKey(const SDL_KeyboardEvent& key) {
+    const std::optional<std::string_view> name = keyName(key.keysym.scancode);
+    if (!name) {
+        return false;
+    }
+    // Repeats come while a key stays down; after focus loss released it they must not press it
+    // again, only a fresh press does.
+    if (key.repeat == 0) {
+        input_.setKey(*name, key.type == SDL_KEYDOWN);
+    }
+    return true;
+}
+
+bool SdlInput::handleMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.which == SDL_TOUCH_MOUSEID) {
+        return false;
+    }
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    const Vec2 at{static_cast<float>(button.x), static_cast<float>(button.y)};
+    if (button.button == SDL_BUTTON_LEFT) {
+        if (down) {
+            input_.pointerDown(Input::kMouseId, at);
+        } else {
+            input_.pointerUp(Input::kMouseId, at);
+        }
+        input_.setButton("Fire1", down);
+        return true;
+    }
+    if (button.button == SDL_BUTTON_RIGHT) {
+        input_.pointerMove(Input::kMouseId, at);
+        input_.setButton("Fire2", down);
+        return true;
+    }
+    return false;
+}
+
+bool SdlInput::handleFinger(const SDL_TouchFingerEvent& finger, Vec2 windowSize) {
+    const int id = static_cast<int>(finger.fingerId);
+    const Vec2 at{finger.x * windowSize.x, finger.y * windowSize.y};
+    if (finger.type == SDL_FINGERDOWN) {
+        input_.pointerDown(id, at);
+    } else if (finger.type == SDL_FINGERUP) {
+        input_.pointerUp(id, at);
+    } else {
+        input_.pointerMove(id, at);
+    }
+    return true;
+}
+
+bool SdlInput::handleControllerAdded(int deviceIndex) {
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        return false;
+    }
+    const SDL_JoystickID instance =
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // SDL counts opens; a pad announced twice must not keep a second reference alive.
+    if (!controllers_.emplace(instance, controller).second) {
+        SDL_GameControllerClose(controller);
+    }
+    return true;
+}
+
+bool SdlInput::handleControllerRemoved(SDL_JoystickID instance) {
+    const auto it = controllers_.find(instance);
+    if (it == controllers_.end()) {
+        return false;
+    }
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    // A pad unplugged mid-press sends no button-up.
+    for (const PadBinding& binding : kPadButtons) {
+        applyPad(input_, binding, false);
+    }
+    input_.setAxisSource("Horizontal", Device::Gamepad, 0.0f);
+    input_.setAxisSource("Vertical", Device::Gamepad, 0.0f);
+    return true;
+}
+
+bool SdlInput::handleControllerButton(SDL_GameControllerButton button, bool down) {
+    const auto it = std::find_if(kPadButtons.begin(), kPadButtons.end(),
+                                 [button](const PadBinding& b) { return b.button == button; });
+    if (it == kPadButtons.end()) {
+        return false;
+    }
+    applyPad(input_, *it, down);
+    return true;
+}
+
+bool SdlInput::handleControllerAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    const float scaled = std::clamp(static_cast<float>(value) / kAxisFullScale, -1.0f, 1.0f);
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        input_.setAxisSource("Horizontal", Device::Gamepad, scaled);
+        return true;
+    }
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        // SDL's stick y grows downwards; the game's up is +1.
+        input_.setAxisSource("Vertical", Device::Gamepad, -scaled);
+        return true;
+    }
+    return false;
+}
+
+} // namespace sky

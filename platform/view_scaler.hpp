@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/math.hpp"
+#include "platform/render_camera.hpp"
+
+namespace sky {
+
+// Where the low-resolution world view and the UI canvas sit in a window. The view is
+// kViewHeightPixels tall and as wide as the window's aspect allows, scaled by the largest whole
+// number that fits the height and centred; a window shorter than the view shows its middle.
+// Window coordinates are pixels from the top-left, y down; the view's are the same at view
+// resolution; the world's y points up.
+class ViewScaler {
+public:
+    ViewScaler(int windowWidth, int windowHeight);
+
+    Vec2 windowSize() const;
+    int viewWidth() const { return viewWidth_; }
+    int viewHeight() const { return kViewHeightPixels; }
+    int scale() const { return scale_; }
+    // The window pixel of the view's top-left corner; negative when the view is cropped.
+    int offsetX() const { return offsetX_; }
+    int offsetY() const { return offsetY_; }
+
+    float canvasScale() const; // window pixels per canvas point
+    Vec2 canvasSize() const;
+    Vec2 windowToCanvas(Vec2 windowPixel) const;
+    Vec2 canvasToWindow(Vec2 canvasPoint) const;
+
+    // View pixels per world unit; a camera without a positive half height gets the default one.
+    float pixelsPerUnit(const Camera2D& camera) const;
+    float worldHalfWidth(const Camera2D& camera) const;
+    Vec2 worldToView(const Camera2D& camera, Vec2 world) const;
+    Vec2 viewToWorld(const Camera2D& camera, Vec2 viewPixel) const;
+    Vec2 worldToWindow(const Camera2D& camera, Vec2 world) const;
+    Vec2 windowToWorld(const Camera2D& camera, Vec2 windowPixel) const;
+
+    // Nearest whole pixel, halves rounding up on both sides of zero, so things that share a
+    // fraction all move the same way.
+    static float snapToPixel(float value);
+
+private:
+    // The camera moved to the view's pixel grid, so sprites snapped to that grid keep their
+    // distances to each other while it scrolls.
+    Vec2 snappedCentre(const Camera2D& camera) const;
+
+    int windowWidth_;
+    int windowHeight_;
+    int viewWidth_;
+    int scale_;
+    int offsetX_;
+    int offsetY_;
+};
+
+} // namespace sky

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/event_log.hpp"
+#include "platform/game_object.hpp"
+#include "platform/game_time.hpp"
+#include "platform/input.hpp"
+#include "platform/physics_scene.hpp"
+#include "platform/random.hpp"
+#include "platform/routine.hpp"
+#include "platform/template.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sky {
+
+class AudioDevice;
+class Preferences;
+class World;
+
+using SceneBuilder = std::function<void(World&)>;
+
+// Services a world may run without (tests leave them out).
+struct WorldServices {
+    Preferences* prefs = nullptr;
+    AudioDevice* audio = nullptr;
+};
+
+// A background scene load: done once the new scene has taken its place.
+class SceneLoad {
+public:
+    bool isDone() const { return done_; }
+
+private:
+    friend class World;
+    bool done_ = false;
+};
+
+// The scene context: every object of the running scene, the frame loop and the services the
+// components reach through their object (time, randomness, physics, input, store, sound).
+class World {
+public:
+    explicit World(WorldServices services = {}, std::uint64_t seed = 0);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // Objects. Components added while a scene or template is being built are created (awake)
+    // together when the build ends; otherwise at once.
+    GameObject& createObject(std::string name);
+    GameObject& instantiate(const Template& source, Vec2 position, float rotationDegrees = 0.0f);
+    // Removal takes effect at the next safe point of the frame; with a delay, after that many
+    // seconds of scaled game time.
+    void destroy(GameObject& object, float delaySeconds = 0.0f);
+    void destroy(Component& component);
+    void keepAcrossLoads(GameObject& object);
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+    GameObject* object(GameObject::Id id) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Scenes, by name. A load takes effect after the current frame's work.
+    void registerScene(std::string name, SceneBuilder builder);
+    bool hasScene(std::string_view name) const;
+    void loadScene(const std::string& name);
+    std::shared_ptr<const SceneLoad> loadSceneAsync(const std::string& name);
+    bool sceneLoadPending() const { return pendingScene_.has_value(); }
+    const std::string& sceneName() const { return sceneName_; }
+    // Runs a pending load now (the first scene of a run, and tests).
+    void applyPendingSceneLoad();
+
+    // One frame, drawing excepted: starts, fixed steps, updates, routines, after-frame steps,
+    // removals, then a requested scene load.
+    void frame(float unscaledSeconds);
+
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+    void setTimeScale(float scale) { time_.timeScale = scale; }
+    Random& random() { return random_; }
+    Input& input() { return input_; }
+    PhysicsScene& physics() { return physics_; }
+    EventLog& events() { return events_; }
+    RoutineScheduler& routines() { return routines_; }
+    Preferences& prefs() const;
+    AudioDevice* audio() const { return services_.audio; }
+    bool hasPrefs() const { return services_.prefs != nullptr; }
+
+    // Every live component of type T in the scene, in creation order.
+    template <class T> std::vector<T*> componentsOf(bool includeInactive = false) const;
+
+    // Hooks for objects and transforms.
+    void transformMoved(GameObject& object);
+    void componentAttached(Component& component);
+    void activeChanged(GameObject& object, bool wasActive);
+    void enabledChanged(Component& component);
+    void layerChanged(GameObject& object);
+
+private:
+    struct DelayedRemoval {
+        GameObject::Id id;
+        double remaining;
+    };
+    struct PendingScene {
+        std::string name;
+        std::shared_ptr<SceneLoad> load;
+    };
+
+    void beginBuild() { ++building_; }
+    void endBuild();
+    void awaken(Component& component);
+    void goLive(Component& component);
+    void leaveLive(Component& component);
+    void runStarts();
+    void fixedStep();
+    template <class Fn> void eachLive(std::vector<Component*>& list, Fn call);
+    void flushRemovals();
+    void tickDelayedRemovals();
+    void removeNow(GameObject& object);
+    void detachComponent(Component& component);
+    void setActiveTree(GameObject& object, bool nowActive);
+    void loadSceneNow(const PendingScene& scene);
+
+    WorldServices services_;
+    GameTime time_;
+    Random random_;
+    Input input_;
+    EventLog events_;
+    RoutineScheduler routines_;
+    PhysicsScene physics_;
+
+    GameObject::Id nextId_ = 1;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<GameObject::Id, GameObject*> byId_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<DelayedRemoval> delayedRemovals_;
+    bool removalsPending_ = false;
+    int building_ = 0;
+    double fixedAccumulator_ = 0.0;
+
+    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::optional<PendingScene> pendingScene_;
+    std::string sceneName_;
+};
+
+template <class T> std::vector<T*> World::componentsOf(bool includeInactive) const {
+    std::vector<T*> found;
+    for (const auto& o : objects_) {
+        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) {
+            continue;
+        }
+        for (const auto& c : o->components()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found.push_back(t);
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace sky
