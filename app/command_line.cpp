@@ -1,17 +1,32 @@
 #include "command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
+#include <cmath>
 #include <iostream>
 
 namespace sky::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: skyvale [--windowed | --fullscreen] [--touch] [--data-dir DIR] [--seed N] [--headless]\n"
+    "usage: skyvale [--windowed | --fullscreen] [--touch] [--data-dir DIR] [--seed N] "
+    "[--headless]\n"
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
     "               [--screenshot FILE --at-seconds S]\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
+
+const CLI::Validator kSeconds(
+    [](std::string& text) {
+        try {
+            std::size_t used = 0;
+            const double value = std::stod(text, &used);
+            if (used == text.size() && value >= 0.0 && std::isfinite(value)) {
+                return std::string();
+            }
+        } catch (const std::exception&) {
+        }
+        return "\"" + text + "\" is not a number of seconds";
+    },
+    "SECONDS");
 
 } // namespace
 
@@ -30,15 +45,19 @@ Command parseCommandLine(int argc, char** argv) {
     cli.add_flag("--touch", run.touch, "show the on-screen buttons and use touch controls");
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "folder of the saved progress");
     auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
-    cli.add_flag("--headless", run.headless, "no window and no sound; game time runs at 1/60 s a frame");
+    cli.add_flag("--headless", run.headless,
+                 "no window and no sound; game time runs at 1/60 s a frame");
     auto* maxOption = cli.add_option("--max-seconds", maxSeconds, "stop after this much game time")
-                          ->check(CLI::PositiveNumber);
-    auto* eventsOption = cli.add_option("--events", events, "write game events as JSON lines (- for stdout)");
+                          ->check(kSeconds);
+    auto* eventsOption =
+        cli.add_option("--events", events, "write game events as JSON lines (- for stdout)");
     auto* recordOption = cli.add_option("--record", record, "record the input of every frame");
-    auto* replayOption = cli.add_option("--replay", replay, "play recorded input, headless")->check(CLI::ExistingFile);
+    auto* replayOption = cli.add_option("--replay", replay, "play recorded input, headless")
+                             ->check(CLI::ExistingFile);
     auto* shotOption = cli.add_option("--screenshot", screenshot, "save a PNG of the screen");
-    auto* atOption = cli.add_option("--at-seconds", run.screenshotAtSeconds, "game time of the screenshot")
-                         ->check(CLI::NonNegativeNumber);
+    auto* atOption =
+        cli.add_option("--at-seconds", run.screenshotAtSeconds, "game time of the screenshot")
+            ->check(kSeconds);
     shotOption->needs(atOption);
     atOption->needs(shotOption);
     replayOption->excludes(recordOption);
@@ -47,10 +66,12 @@ Command parseCommandLine(int argc, char** argv) {
     PrefsCommand prefs;
     std::string prefsDataDir;
     CLI::App* prefsCli = cli.add_subcommand("prefs", "read or change the saved progress");
-    auto* prefsDirOption = prefsCli->add_option("--data-dir", prefsDataDir, "folder of the saved progress");
+    auto* prefsDirOption =
+        prefsCli->add_option("--data-dir", prefsDataDir, "folder of the saved progress");
     CLI::App* get = prefsCli->add_subcommand("get", "print a key's value (0 when absent)");
     get->add_option("KEY", prefs.key)->required();
-    CLI::App* set = prefsCli->add_subcommand("set", "write an int, or a float when VALUE has a decimal point");
+    CLI::App* set =
+        prefsCli->add_subcommand("set", "write an int, or a float when VALUE has a decimal point");
     set->add_option("KEY", prefs.key)->required();
     set->add_option("VALUE", prefs.value)->required();
     prefsCli->add_subcommand("dump", "print every key: key, type and value, tab-separated");
@@ -72,7 +93,7 @@ Command parseCommandLine(int argc, char** argv) {
         } else if (*dataDirOption) {
             prefs.dataDir = dataDir;
         }
-        prefs.action = get->parsed() ? PrefsCommand::Action::Get
+        prefs.action = get->parsed()   ? PrefsCommand::Action::Get
                        : set->parsed() ? PrefsCommand::Action::Set
                                        : PrefsCommand::Action::Dump;
         return prefs;

@@ -28,7 +28,9 @@ template <class T> std::optional<T> parseWhole(const std::string& text) {
 }
 
 // from_chars takes no leading '+', which a person may well type.
-std::string withoutPlus(const std::string& text) { return !text.empty() && text[0] == '+' ? text.substr(1) : text; }
+std::string withoutPlus(const std::string& text) {
+    return !text.empty() && text[0] == '+' ? text.substr(1) : text;
+}
 
 std::string describe(const Preferences::Entry& e) {
     return e.isFloat ? formatFloat(e.floatValue) : std::to_string(e.intValue);
@@ -63,13 +65,15 @@ int runPrefsCommand(const PrefsCommand& command) {
                 prefs.commit();
                 return 0;
             }
-            std::cerr << "skyvale: \"" << command.value << "\" is neither a 32-bit integer nor a decimal number\n"
+            std::cerr << "skyvale: \"" << command.value
+                      << "\" is neither a 32-bit integer nor a decimal number\n"
                       << "usage: skyvale prefs [--data-dir DIR] set KEY VALUE\n";
             return kUsageError;
         }
         case PrefsCommand::Action::Dump:
             for (const Preferences::Entry& e : prefs.entries()) {
-                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << describe(e) << '\n';
+                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << describe(e)
+                          << '\n';
             }
             return 0;
         }

@@ -1,7 +1,6 @@
 #include "platform/asset_files.hpp"
 
 #include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 

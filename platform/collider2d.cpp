@@ -8,12 +8,15 @@
 
 namespace sky {
 
-void Collider2D::awake() { createShape(); }
+void Collider2D::awake() {
+    createShape();
+}
 
 void Collider2D::createShape() {
     PhysicsScene& physics = world().physics();
     rigidbody_ = gameObject().getComponentInParent<Rigidbody2D>();
-    const BodyId body = rigidbody_ ? rigidbody_->ensureBody() : physics.acquireStaticBody(gameObject());
+    const BodyId body =
+        rigidbody_ ? rigidbody_->ensureBody() : physics.acquireStaticBody(gameObject());
     const Vec2 scale = transform().lossyScale();
     ShapeSettings s = shape(scale);
     const Vec2 scaledOffset{offset.x * scale.x, offset.y * scale.y};
@@ -22,7 +25,8 @@ void Collider2D::createShape() {
         const Transform& bodyTransform = rigidbody_->transform();
         const Vec2 world = transform().position() + scaledOffset - bodyTransform.position();
         const float r = -bodyTransform.rotationDegrees() * std::numbers::pi_v<float> / 180.0f;
-        s.offset = {world.x * std::cos(r) - world.y * std::sin(r), world.x * std::sin(r) + world.y * std::cos(r)};
+        s.offset = {world.x * std::cos(r) - world.y * std::sin(r),
+                    world.x * std::sin(r) + world.y * std::cos(r)};
     } else {
         s.offset = scaledOffset;
     }
@@ -72,9 +76,13 @@ void Collider2D::onDisable() {
     }
 }
 
-void Collider2D::onDestroy() { destroyShape(); }
+void Collider2D::onDestroy() {
+    destroyShape();
+}
 
-Rect Collider2D::bounds() const { return shape_ ? world().physics().bodies().shapeBounds(shape_) : Rect{}; }
+Rect Collider2D::bounds() const {
+    return shape_ ? world().physics().bodies().shapeBounds(shape_) : Rect{};
+}
 
 void Collider2D::setTrigger(bool trigger) {
     isTrigger = trigger;

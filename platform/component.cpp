@@ -5,9 +5,13 @@
 
 namespace sky {
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled != enabled_) {
@@ -16,7 +20,9 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::startRoutine(Routine routine) {
     // A routine belongs to its object: an inactive or removed object runs none.

@@ -92,19 +92,17 @@ TTF_Font* FontTextCache::font(int pixelSize) {
     return opened;
 }
 
-FontTextCache::Rendered FontTextCache::render(const std::string& text, int pixelSize,
-                                              Color colour, int wrapWidth,
-                                              TextDraw::Align align) {
+FontTextCache::Rendered FontTextCache::render(const std::string& text, int pixelSize, Color colour,
+                                              int wrapWidth, TextDraw::Align align) {
     if (text.empty() || fontPath_.empty()) {
         return {};
     }
     pixelSize = std::clamp(pixelSize, kSmallestPixelSize, kLargestPixelSize);
     wrapWidth = std::max(wrapWidth, 0);
-    const std::string key = text + '\0' + std::to_string(pixelSize) + ' ' +
-                            std::to_string(colourByte(colour.r)) + ' ' +
-                            std::to_string(colourByte(colour.g)) + ' ' +
-                            std::to_string(colourByte(colour.b)) + ' ' + std::to_string(wrapWidth) +
-                            ' ' + std::to_string(wrappedAlign(align));
+    const std::string key =
+        text + '\0' + std::to_string(pixelSize) + ' ' + std::to_string(colourByte(colour.r)) + ' ' +
+        std::to_string(colourByte(colour.g)) + ' ' + std::to_string(colourByte(colour.b)) + ' ' +
+        std::to_string(wrapWidth) + ' ' + std::to_string(wrappedAlign(align));
     if (const auto hit = byKey_.find(key); hit != byKey_.end()) {
         recent_.splice(recent_.begin(), recent_, hit->second);
         return hit->second->rendered;

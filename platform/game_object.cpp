@@ -17,7 +17,8 @@ void GameObject::setLayer(int layer) {
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
+    for (const GameObject* o = this; o;
+         o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
         if (!o->activeSelf_) {
             return false;
         }

@@ -73,7 +73,8 @@ private:
 
 template <class T, class... Args> T& GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T&>(attach(std::make_unique<T>(std::forward<Args>(args)...), overriddenMoments<T>()));
+    return static_cast<T&>(
+        attach(std::make_unique<T>(std::forward<Args>(args)...), overriddenMoments<T>()));
 }
 
 template <class T> T* GameObject::getComponent() const {
@@ -121,7 +122,8 @@ template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool incl
 }
 
 template <class T> T* GameObject::getComponentInParent() const {
-    for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
+    for (const GameObject* o = this; o;
+         o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr) {
         if (T* t = o->getComponent<T>()) {
             return t;
         }
@@ -129,6 +131,8 @@ template <class T> T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
-template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
 
 } // namespace sky

@@ -8,30 +8,33 @@
 namespace sky {
 namespace {
 
-constexpr std::array<std::string_view, Input::kKeyCount> kKeyNames = {
-    "space",    "escape", "return", "backspace", "f11", "left", "right", "up", "down", "left ctrl",
-    "left alt", "a",      "b",      "c",         "d",   "e",    "f",     "g",  "h",    "i",
-    "j",        "k",      "l",      "m",         "n",   "o",    "p",     "q",  "r",    "s",
-    "t",        "u",      "v",      "w",         "x",   "y",    "z"};
+constexpr auto kKeyNames = std::to_array<std::string_view>(
+    {"space",    "escape", "return", "backspace", "f11", "left", "right", "up", "down", "left ctrl",
+     "left alt", "a",      "b",      "c",         "d",   "e",    "f",     "g",  "h",    "i",
+     "j",        "k",      "l",      "m",         "n",   "o",    "p",     "q",  "r",    "s",
+     "t",        "u",      "v",      "w",         "x",   "y",    "z"});
+static_assert(kKeyNames.size() == Input::kKeyCount);
 
 struct ButtonBinding {
     std::string_view name;
     std::array<std::string_view, 2> keys;
 };
-constexpr std::array<ButtonBinding, Input::kButtonCount> kButtons = {{
+constexpr auto kButtons = std::to_array<ButtonBinding>({
     {"Fire1", {"left ctrl", "j"}},
     {"Fire2", {"left alt", "k"}},
-}};
+});
+static_assert(kButtons.size() == Input::kButtonCount);
 
 struct AxisBinding {
     std::string_view name;
     std::array<std::string_view, 2> positive;
     std::array<std::string_view, 2> negative;
 };
-constexpr std::array<AxisBinding, Input::kAxisCount> kAxes = {{
+constexpr auto kAxes = std::to_array<AxisBinding>({
     {"Horizontal", {"right", "d"}, {"left", "a"}},
     {"Vertical", {"up", "w"}, {"down", "s"}},
-}};
+});
+static_assert(kAxes.size() == Input::kAxisCount);
 
 // A device's own hold is its bit; a button's bound keys share one more, set while any is down.
 constexpr std::uint8_t kBoundKeysHolder = 1u << Input::kDeviceCount;

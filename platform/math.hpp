@@ -49,7 +49,9 @@ struct Rect {
     float w = 0.0f;
     float h = 0.0f;
 
-    constexpr bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h;
+    }
 };
 
 } // namespace sky

@@ -9,11 +9,13 @@
 
 namespace sky {
 
-PhysicsScene::PhysicsScene(World& world) : world_(world), bodies_(std::make_unique<PhysicsWorld>()) {}
+PhysicsScene::PhysicsScene(World& world)
+    : world_(world), bodies_(std::make_unique<PhysicsWorld>()) {}
 
 PhysicsScene::~PhysicsScene() = default;
 
-RaycastHit2D PhysicsScene::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) const {
+RaycastHit2D PhysicsScene::raycast(Vec2 origin, Vec2 direction, float distance,
+                                   LayerMask mask) const {
     const auto hit = bodies_->rayCast(origin, direction, distance, mask);
     if (!hit) {
         return {};
@@ -21,7 +23,8 @@ RaycastHit2D PhysicsScene::raycast(Vec2 origin, Vec2 direction, float distance, 
     return {collider(hit->shape), hit->point, hit->normal, hit->distance};
 }
 
-std::vector<Collider2D*> PhysicsScene::overlapCircleAll(Vec2 centre, float radius, LayerMask mask) const {
+std::vector<Collider2D*> PhysicsScene::overlapCircleAll(Vec2 centre, float radius,
+                                                        LayerMask mask) const {
     std::vector<Collider2D*> found;
     for (ShapeId shape : bodies_->overlapCircle(centre, radius, mask)) {
         if (Collider2D* c = collider(shape)) {
@@ -36,19 +39,28 @@ Collider2D* PhysicsScene::overlapPoint(Vec2 point, LayerMask mask) const {
     return shape ? collider(*shape) : nullptr;
 }
 
-void PhysicsScene::ignoreLayerCollision(int a, int b, bool ignore) { bodies_->setLayersCollide(a, b, !ignore); }
+void PhysicsScene::ignoreLayerCollision(int a, int b, bool ignore) {
+    bodies_->setLayersCollide(a, b, !ignore);
+}
 
-bool PhysicsScene::getIgnoreLayerCollision(int a, int b) const { return !bodies_->layersCollide(a, b); }
+bool PhysicsScene::getIgnoreLayerCollision(int a, int b) const {
+    return !bodies_->layersCollide(a, b);
+}
 
-void PhysicsScene::setGravity(Vec2 gravity) { bodies_->setGravity(gravity); }
+void PhysicsScene::setGravity(Vec2 gravity) {
+    bodies_->setGravity(gravity);
+}
 
-Vec2 PhysicsScene::gravity() const { return bodies_->gravity(); }
+Vec2 PhysicsScene::gravity() const {
+    return bodies_->gravity();
+}
 
 void PhysicsScene::step(float dt) {
     bodies_->step(dt);
     for (Rigidbody2D* rb : rigidbodies_) {
         if (rb->isActiveAndEnabled() && rb->bodyType() != BodyType::Static) {
-            rb->transform().assignPositionFromBody(bodies_->position(rb->id()), bodies_->angleDegrees(rb->id()));
+            rb->transform().assignPositionFromBody(bodies_->position(rb->id()),
+                                                   bodies_->angleDegrees(rb->id()));
         }
     }
     // The list is copied: a handler may add or remove colliders.
@@ -79,7 +91,9 @@ template <class Fn> void notify(Collider2D& side, Fn call) {
     }
 }
 
-bool usable(const Collider2D* c) { return c && !c->gameObject().destroyed() && c->shapeId() != 0; }
+bool usable(const Collider2D* c) {
+    return c && !c->gameObject().destroyed() && c->shapeId() != 0;
+}
 
 } // namespace
 
@@ -121,7 +135,8 @@ void PhysicsScene::objectMoved(GameObject& object) {
 
 void PhysicsScene::moveBodies(GameObject& object) {
     if (const auto it = movedBodies_.find(object.id()); it != movedBodies_.end()) {
-        bodies_->setTransform(it->second, object.transform().position(), object.transform().rotationDegrees());
+        bodies_->setTransform(it->second, object.transform().position(),
+                              object.transform().rotationDegrees());
     }
     for (Transform* child : object.transform().children()) {
         moveBodies(child->gameObject());
@@ -130,7 +145,8 @@ void PhysicsScene::moveBodies(GameObject& object) {
 
 void PhysicsScene::layerChanged(GameObject& object) {
     for (const auto& c : object.components()) {
-        if (auto* collider = dynamic_cast<Collider2D*>(c.get()); collider && collider->shapeId() != 0) {
+        if (auto* collider = dynamic_cast<Collider2D*>(c.get());
+            collider && collider->shapeId() != 0) {
             bodies_->setShapeLayer(collider->shapeId(), object.layer());
         }
     }
@@ -146,9 +162,13 @@ void PhysicsScene::removeRigidbody(Rigidbody2D& body) {
     movedBodies_.erase(body.gameObject().id());
 }
 
-void PhysicsScene::addCollider(ShapeId shape, Collider2D& collider) { colliders_[shape] = &collider; }
+void PhysicsScene::addCollider(ShapeId shape, Collider2D& collider) {
+    colliders_[shape] = &collider;
+}
 
-void PhysicsScene::removeCollider(ShapeId shape) { colliders_.erase(shape); }
+void PhysicsScene::removeCollider(ShapeId shape) {
+    colliders_.erase(shape);
+}
 
 Collider2D* PhysicsScene::collider(ShapeId shape) const {
     const auto it = colliders_.find(shape);

@@ -684,12 +684,9 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec2 origin, Vec2 direction, float d
     if (const auto inside = overlapPoint(origin, mask)) {
         return RayHit{*inside, origin, unit * -1.0f, 0.0f};
     }
-    if (!hasLength) {
-        return std::nullopt;
-    }
     const b2Vec2 from = toB2(origin);
     const b2Vec2 to = toB2(origin + unit * distance);
-    // Box2D aborts on a ray whose ends round to the same point.
+    // A ray of no length, or one whose ends round to the same point, would abort Box2D.
     if ((to - from).LengthSquared() <= 0.0f) {
         return std::nullopt;
     }

@@ -147,7 +147,7 @@ struct Preferences::Impl {
     struct Value {
         bool isFloat = false;
         std::int32_t bits = 0; // the int itself, or the float's bit pattern
-        bool operator==(const Value& o) const { return bits == o.bits; }
+        bool operator==(const Value&) const = default;
     };
 
     fs::path file;

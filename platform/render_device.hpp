@@ -58,7 +58,8 @@ public:
     bool fullscreen() const;
     void handleResize(); // after the window's size changed; beginFrame checks it as well
 
-    // The last presented frame as 0xRRGGBBAA, row 0 at the top, window size.
+    // The last presented frame as 0xRRGGBBAA, row 0 at the top, window size. Exact with the
+    // software renderer (offscreen, dummy driver); a GPU driver may drop it once presented.
     std::vector<std::uint32_t> readPixels() const;
 
 private:

@@ -26,7 +26,7 @@ struct Flag {
     std::string_view control;
     bool isButton;
 };
-constexpr std::array<Flag, 7> kFlags = {{
+constexpr auto kFlags = std::to_array<Flag>({
     {"left", &ReplayInputs::left, "left", false},
     {"right", &ReplayInputs::right, "right", false},
     {"up", &ReplayInputs::up, "up", false},
@@ -34,7 +34,7 @@ constexpr std::array<Flag, 7> kFlags = {{
     {"space", &ReplayInputs::space, "space", false},
     {"fire1", &ReplayInputs::fire1, "Fire1", true},
     {"fire2", &ReplayInputs::fire2, "Fire2", true},
-}};
+});
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
     line = line.substr(0, line.find(kComment));

@@ -5,7 +5,9 @@
 
 namespace sky {
 
-PhysicsWorld& Rigidbody2D::bodies() const { return world().physics().bodies(); }
+PhysicsWorld& Rigidbody2D::bodies() const {
+    return world().physics().bodies();
+}
 
 BodyId Rigidbody2D::ensureBody() {
     if (body_ == 0) {
@@ -18,7 +20,8 @@ BodyId Rigidbody2D::ensureBody() {
         s.mass = settings_.mass;
         s.continuous = settings_.continuous;
         body_ = bodies().createBody(s);
-        bodies().setConstraints(body_, settings_.constraints.freezePositionX, settings_.constraints.freezePositionY,
+        bodies().setConstraints(body_, settings_.constraints.freezePositionX,
+                                settings_.constraints.freezePositionY,
                                 settings_.constraints.freezeRotation);
         bodies().setBodyEnabled(body_, false);
         world().physics().addRigidbody(*this);
@@ -26,9 +29,13 @@ BodyId Rigidbody2D::ensureBody() {
     return body_;
 }
 
-void Rigidbody2D::awake() { ensureBody(); }
+void Rigidbody2D::awake() {
+    ensureBody();
+}
 
-void Rigidbody2D::onEnable() { bodies().setBodyEnabled(ensureBody(), true); }
+void Rigidbody2D::onEnable() {
+    bodies().setBodyEnabled(ensureBody(), true);
+}
 
 void Rigidbody2D::onDisable() {
     if (body_ != 0) {
@@ -44,7 +51,9 @@ void Rigidbody2D::onDestroy() {
     }
 }
 
-Vec2 Rigidbody2D::velocity() const { return body_ ? bodies().velocity(body_) : Vec2{}; }
+Vec2 Rigidbody2D::velocity() const {
+    return body_ ? bodies().velocity(body_) : Vec2{};
+}
 
 void Rigidbody2D::setVelocity(Vec2 velocity) {
     if (body_) {
@@ -52,7 +61,9 @@ void Rigidbody2D::setVelocity(Vec2 velocity) {
     }
 }
 
-float Rigidbody2D::gravityScale() const { return body_ ? bodies().gravityScale(body_) : settings_.gravityScale; }
+float Rigidbody2D::gravityScale() const {
+    return body_ ? bodies().gravityScale(body_) : settings_.gravityScale;
+}
 
 void Rigidbody2D::setGravityScale(float scale) {
     settings_.gravityScale = scale;
@@ -61,7 +72,9 @@ void Rigidbody2D::setGravityScale(float scale) {
     }
 }
 
-BodyType Rigidbody2D::bodyType() const { return settings_.type; }
+BodyType Rigidbody2D::bodyType() const {
+    return settings_.type;
+}
 
 void Rigidbody2D::setBodyType(BodyType type) {
     settings_.type = type;
@@ -78,7 +91,9 @@ void Rigidbody2D::setConstraints(RigidbodyConstraints constraints) {
     }
 }
 
-float Rigidbody2D::mass() const { return body_ ? bodies().mass(body_) : settings_.mass; }
+float Rigidbody2D::mass() const {
+    return body_ ? bodies().mass(body_) : settings_.mass;
+}
 
 void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
     if (!body_) {
@@ -91,6 +106,8 @@ void Rigidbody2D::addForce(Vec2 force, ForceMode mode) {
     }
 }
 
-Vec2 Rigidbody2D::position() const { return body_ ? bodies().position(body_) : transform().position(); }
+Vec2 Rigidbody2D::position() const {
+    return body_ ? bodies().position(body_) : transform().position();
+}
 
 } // namespace sky

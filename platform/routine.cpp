@@ -49,7 +49,8 @@ void RoutineScheduler::step(const GameTime& time) {
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& e = entries_[i];
-        if (e.stopped || e.suspendedFrame >= time.frameCount || time.time + kWaitEpsilon < e.wakeAt) {
+        if (e.stopped || e.suspendedFrame >= time.frameCount ||
+            time.time + kWaitEpsilon < e.wakeAt) {
             continue;
         }
         resume(i, time);
@@ -92,9 +93,9 @@ std::size_t RoutineScheduler::count() const {
 }
 
 std::size_t RoutineScheduler::countFor(OwnerId owner) const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [owner](const Entry& e) {
-        return !e.stopped && e.owner == owner;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(),
+                      [owner](const Entry& e) { return !e.stopped && e.owner == owner; }));
 }
 
 } // namespace sky

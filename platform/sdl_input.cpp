@@ -12,7 +12,7 @@ struct KeyBinding {
     SDL_Scancode code;
     std::string_view name;
 };
-constexpr std::array<KeyBinding, 13> kKeys = {{
+constexpr auto kKeys = std::to_array<KeyBinding>({
     {SDL_SCANCODE_SPACE, "space"},
     {SDL_SCANCODE_ESCAPE, "escape"},
     {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back button
@@ -26,7 +26,7 @@ constexpr std::array<KeyBinding, 13> kKeys = {{
     {SDL_SCANCODE_DOWN, "down"},
     {SDL_SCANCODE_LCTRL, "left ctrl"},
     {SDL_SCANCODE_LALT, "left alt"},
-}};
+});
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
 
 std::optional<std::string_view> keyName(SDL_Scancode code) {
@@ -43,7 +43,7 @@ struct PadBinding {
     std::string_view name;
     bool isButton; // else a key
 };
-constexpr std::array<PadBinding, 8> kPadButtons = {{
+constexpr auto kPadButtons = std::to_array<PadBinding>({
     {SDL_CONTROLLER_BUTTON_A, "space", false},
     {SDL_CONTROLLER_BUTTON_START, "escape", false},
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left", false},
@@ -52,7 +52,7 @@ constexpr std::array<PadBinding, 8> kPadButtons = {{
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down", false},
     {SDL_CONTROLLER_BUTTON_X, "Fire1", true},
     {SDL_CONTROLLER_BUTTON_B, "Fire2", true},
-}};
+});
 
 void applyPad(Input& input, const PadBinding& binding, bool down) {
     if (binding.isButton) {

@@ -13,7 +13,6 @@ namespace {
 // 0xRRGGBBAA in one 32-bit word, the layout createTexture takes and the silhouette edits.
 constexpr Uint32 kStoredFormat = SDL_PIXELFORMAT_RGBA8888;
 constexpr Uint32 kColourBits = 0xFFFFFF00u;
-constexpr int kBitsPerPixel = 32;
 
 } // namespace
 
@@ -52,8 +51,8 @@ TextureId TextureStore::create(int width, int height, const std::vector<std::uin
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         return {};
     }
-    SDL_Surface* pixels =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, kBitsPerPixel, kStoredFormat);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, SDL_BITSPERPIXEL(kStoredFormat), kStoredFormat);
     if (!pixels) {
         return {};
     }

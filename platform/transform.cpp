@@ -102,6 +102,8 @@ void Transform::assignPositionFromBody(Vec2 world, float rotationDegrees) {
     localEuler_.z = parent_ ? rotationDegrees - parent_->rotationDegrees() : rotationDegrees;
 }
 
-void Transform::moved() { owner_.world().transformMoved(owner_); }
+void Transform::moved() {
+    owner_.world().transformMoved(owner_);
+}
 
 } // namespace sky

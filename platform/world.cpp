@@ -14,7 +14,7 @@ constexpr double kStepEpsilon = 1e-9;
 } // namespace
 
 World::World(WorldServices services, std::uint64_t seed)
-    : services_(services), random_(seed), events_(time_), physics_(*this) {}
+    : services_(services), random_(seed), events_(time_), physics_(*this), ui_(*this) {}
 
 World::~World() {
     routines_.stopAll();
@@ -210,11 +210,17 @@ GameObject* World::object(GameObject::Id id) const {
     return it == byId_.end() || it->second->destroyed_ ? nullptr : it->second;
 }
 
-void World::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void World::registerScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-bool World::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool World::hasScene(std::string_view name) const {
+    return scenes_.find(name) != scenes_.end();
+}
 
-void World::loadScene(const std::string& name) { loadSceneAsync(name); }
+void World::loadScene(const std::string& name) {
+    loadSceneAsync(name);
+}
 
 std::shared_ptr<const SceneLoad> World::loadSceneAsync(const std::string& name) {
     if (!hasScene(name)) {
@@ -358,7 +364,8 @@ void World::flushRemovals() {
         }
         return o->destroyed_;
     });
-    std::erase_if(delayedRemovals_, [this](const DelayedRemoval& r) { return !byId_.contains(r.id); });
+    std::erase_if(delayedRemovals_,
+                  [this](const DelayedRemoval& r) { return !byId_.contains(r.id); });
 }
 
 void World::detachComponent(Component& c) {
@@ -374,7 +381,8 @@ void World::detachComponent(Component& c) {
 }
 
 void World::removeNow(GameObject& object) {
-    if (object.transform().parent() == nullptr || !object.transform().parent()->gameObject().destroyed_) {
+    if (object.transform().parent() == nullptr ||
+        !object.transform().parent()->gameObject().destroyed_) {
         object.transform().setParent(nullptr, false);
     }
     routines_.stopOwner(object.id());
@@ -383,8 +391,12 @@ void World::removeNow(GameObject& object) {
     }
 }
 
-void World::transformMoved(GameObject& object) { physics_.objectMoved(object); }
+void World::transformMoved(GameObject& object) {
+    physics_.objectMoved(object);
+}
 
-void World::layerChanged(GameObject& object) { physics_.layerChanged(object); }
+void World::layerChanged(GameObject& object) {
+    physics_.layerChanged(object);
+}
 
 } // namespace sky

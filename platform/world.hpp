@@ -8,6 +8,8 @@
 #include "platform/random.hpp"
 #include "platform/routine.hpp"
 #include "platform/template.hpp"
+#include "platform/ui_system.hpp"
+#include "platform/view_scaler.hpp"
 
 #include <functional>
 #include <map>
@@ -44,13 +46,29 @@ private:
 // components reach through their object (time, randomness, physics, input, store, sound).
 class World {
 public:
+    static constexpr int kDefaultWindowWidth = 1280;
+    static constexpr int kDefaultWindowHeight = 720;
+
     explicit World(WorldServices services = {}, std::uint64_t seed = 0);
     World(const World&) = delete;
     World& operator=(const World&) = delete;
     ~World();
 
-    // Objects. Components added while a scene or template is being built are created (awake)
-    // together when the build ends; otherwise at once.
+    // While one is alive, components added are created (awake) together when it ends, after
+    // their settings are made; without one, a component is created as it is added. Scene loads
+    // and spawns open one themselves.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& world) : world_(world) { world_.beginBuild(); }
+        ~BuildScope() { world_.endBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // Objects.
     GameObject& createObject(std::string name);
     GameObject& instantiate(const Template& source, Vec2 position, float rotationDegrees = 0.0f);
     // Removal takes effect at the next safe point of the frame; with a delay, after that many
@@ -84,6 +102,10 @@ public:
     Random& random() { return random_; }
     Input& input() { return input_; }
     PhysicsScene& physics() { return physics_; }
+    UiSystem& ui() { return ui_; }
+    // The window the scene is shown in; headless runs keep the default size.
+    const ViewScaler& viewport() const { return viewport_; }
+    void setWindowSize(int width, int height) { viewport_ = ViewScaler(width, height); }
     EventLog& events() { return events_; }
     RoutineScheduler& routines() { return routines_; }
     Preferences& prefs() const;
@@ -132,6 +154,8 @@ private:
     EventLog events_;
     RoutineScheduler routines_;
     PhysicsScene physics_;
+    UiSystem ui_;
+    ViewScaler viewport_{kDefaultWindowWidth, kDefaultWindowHeight};
 
     GameObject::Id nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;

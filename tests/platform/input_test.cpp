@@ -118,7 +118,7 @@ TEST_P(InputEdges, ReleaseAndPressInOneFrameReportBoth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Controls, InputEdges,
+    InputControls, InputEdges,
     testing::Values(ControlCase{"SpaceKey", [](Input& in, bool d) { in.setKey("space", d); },
                                 [](const Input& in) { return in.GetKey("space"); },
                                 [](const Input& in) { return in.GetKeyDown("space"); },

@@ -474,6 +474,15 @@ TEST_F(PreferencesDurability, FailedCommitStaysPendingAndIsReportedOnce) {
     const Preferences other(folder_);
     EXPECT_EQ(other.GetInt("coins"), 2);
     EXPECT_EQ(other.GetInt("level"), 3);
+
+    // A later failure, after saving worked again, is news and is reported.
+    WriteLock again(store());
+    ASSERT_TRUE(again.locked());
+    prefs.SetInt("coins", 4);
+    testing::internal::CaptureStderr();
+    prefs.commit();
+    EXPECT_EQ(lineCount(testing::internal::GetCapturedStderr()), 1u);
+    again.release();
 }
 
 struct IdleCase {

@@ -1,7 +1,6 @@
 #include "platform/random.hpp"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace sky {

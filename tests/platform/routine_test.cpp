@@ -1,5 +1,4 @@
 #include "platform/routine.hpp"
-
 #include "support/world_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "platform/world.hpp"
-
 #include "support/world_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -42,7 +41,9 @@ protected:
             w.createObject("menu").addComponent<MomentLog>(log, "menu");
             w.createObject("loader").addComponent<Loader>();
         });
-        world.registerScene("Game", [this](World& w) { w.createObject("game").addComponent<MomentLog>(log, "game"); });
+        world.registerScene("Game", [this](World& w) {
+            w.createObject("game").addComponent<MomentLog>(log, "game");
+        });
         world.loadScene("Menu");
         world.applyPendingSceneLoad();
         frames(1);
@@ -54,8 +55,8 @@ TEST_F(SceneLoadTest, ALoadTakesEffectAfterTheFramesWork) {
     Loader* loader = world.find("loader")->getComponent<Loader>();
     loader->target = "Game";
     frames(1);
-    EXPECT_THAT(log, ElementsAre("menu.fixed", "menu.update", "menu.late", "menu.disable", "menu.destroy", "game.awake",
-                                 "game.enable"));
+    EXPECT_THAT(log, ElementsAre("menu.fixed", "menu.update", "menu.late", "menu.disable",
+                                 "menu.destroy", "game.awake", "game.enable"));
     EXPECT_EQ(world.sceneName(), "Game");
     EXPECT_EQ(world.find("menu"), nullptr);
     EXPECT_NE(world.find("game"), nullptr);

@@ -1,5 +1,4 @@
 #include "platform/world.hpp"
-
 #include "support/world_fixture.hpp"
 
 #include <gmock/gmock.h>
@@ -58,8 +57,8 @@ TEST_F(LifecycleTest, ASceneIsCreatedWholeBeforeAnythingStarts) {
     world.loadScene("Two");
     world.applyPendingSceneLoad();
     frames(1);
-    EXPECT_THAT(log, ElementsAre("a.awake", "a.enable", "b.awake", "b.enable", "a.start", "b.start", "a.fixed",
-                                 "b.fixed", "a.update", "b.update", "a.late", "b.late"));
+    EXPECT_THAT(log, ElementsAre("a.awake", "a.enable", "b.awake", "b.enable", "a.start", "b.start",
+                                 "a.fixed", "b.fixed", "a.update", "b.update", "a.late", "b.late"));
 }
 
 TEST_F(LifecycleTest, SpawnedCopiesAreNamedCloneCreatedAtOnceAndStartedBeforeTheirFirstFrame) {
@@ -75,7 +74,8 @@ TEST_F(LifecycleTest, SpawnedCopiesAreNamedCloneCreatedAtOnceAndStartedBeforeThe
     EXPECT_TRUE(copy.getComponent<NeedsSibling>()->foundSibling);
     EXPECT_THAT(log, ElementsAre("w.awake", "w.enable"));
     frames(1);
-    EXPECT_THAT(log, ElementsAre("w.awake", "w.enable", "w.start", "w.fixed", "w.update", "w.late"));
+    EXPECT_THAT(log,
+                ElementsAre("w.awake", "w.enable", "w.start", "w.fixed", "w.update", "w.late"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWaitForTheirFirstActivation) {
@@ -86,7 +86,8 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForTheirFirstActivation) {
     EXPECT_THAT(log, IsEmpty());
     o.setActive(true);
     frames(1);
-    EXPECT_THAT(log, ElementsAre("h.awake", "h.enable", "h.start", "h.fixed", "h.update", "h.late"));
+    EXPECT_THAT(log,
+                ElementsAre("h.awake", "h.enable", "h.start", "h.fixed", "h.update", "h.late"));
     log.clear();
     o.setActive(false);
     o.setActive(true);
@@ -123,7 +124,8 @@ TEST_F(LifecycleTest, RemovalTakesEffectAtTheSafePointAndSkipsLaterCalls) {
     remover.victim = &victim;
     const GameObject::Id childId = victim.findChild("child")->id();
     frames(1);
-    EXPECT_THAT(log, ElementsAre("v.fixed", "c.fixed", "v.disable", "v.destroy", "c.disable", "c.destroy"));
+    EXPECT_THAT(
+        log, ElementsAre("v.fixed", "c.fixed", "v.disable", "v.destroy", "c.disable", "c.destroy"));
     EXPECT_EQ(world.find("victim"), nullptr);
     EXPECT_EQ(world.object(childId), nullptr);
 }

@@ -4,7 +4,6 @@
 #include "platform/world.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ protected:
 // Records the moments it sees, with a label, into a shared log.
 class MomentLog : public Component {
 public:
-    MomentLog(std::vector<std::string>& log, std::string label) : log_(log), label_(std::move(label)) {}
+    MomentLog(std::vector<std::string>& log, std::string label)
+        : log_(log), label_(std::move(label)) {}
 
     void awake() override { log_.push_back(label_ + ".awake"); }
     void onEnable() override { log_.push_back(label_ + ".enable"); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+
+#include <functional>
+#include <set>
+
+namespace sky {
+
+// An on-screen button. Several pointers may hold it; it is held while any of them is down.
+// onClick fires when a pointer that pressed it is lifted over it. Its name is its object's
+// name, which replays use (tap:NAME, hold:NAME).
+class Button : public Component {
+public:
+    bool interactable = true;
+    // Touch targets reach beyond the picture by this many points on every side.
+    float hitPadding = 0.0f;
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+    std::function<void()> onClick;
+
+    bool held() const { return !holders_.empty(); }
+    Rect hitRect() const;
+
+    // The UI system's side: holder ids are pointer ids, or a replay's own id.
+    void press(int holder);
+    void release(int holder, bool click);
+    void releaseAll();
+
+    void onDisable() override { releaseAll(); }
+
+private:
+    std::set<int> holders_;
+};
+
+} // namespace sky

@@ -1,0 +1,33 @@
+#include "platform/camera.hpp"
+
+#include "platform/game_object.hpp"
+#include "platform/world.hpp"
+
+namespace sky {
+
+Camera* Camera::main(const World& world) {
+    for (Camera* c : world.componentsOf<Camera>()) {
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag(kMainTag)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+Camera2D Camera::view() const {
+    return {transform().position(), orthographicSize};
+}
+
+Vec2 Camera::screenToWorldPoint(Vec2 windowPixel) const {
+    return world().viewport().windowToWorld(view(), windowPixel);
+}
+
+Vec2 Camera::worldToScreenPoint(Vec2 w) const {
+    return world().viewport().worldToWindow(view(), w);
+}
+
+float Camera::halfWidth() const {
+    return world().viewport().worldHalfWidth(view());
+}
+
+} // namespace sky

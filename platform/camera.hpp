@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+#include "platform/render_camera.hpp"
+
+namespace sky {
+
+class World;
+
+// An orthographic camera looking at the world from its object's position.
+class Camera : public Component {
+public:
+    static constexpr const char* kMainTag = "MainCamera";
+
+    float orthographicSize = Camera2D::kDefaultHalfHeight; // half the view's height, world units
+    Color backgroundColor = Color::black();
+
+    // The first active camera on an object tagged "MainCamera".
+    static Camera* main(const World& world);
+
+    Camera2D view() const;
+    Vec2 screenToWorldPoint(Vec2 windowPixel) const;
+    Vec2 worldToScreenPoint(Vec2 world) const;
+    float halfWidth() const;
+};
+
+} // namespace sky

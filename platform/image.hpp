@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/animation_target.hpp"
+#include "platform/component.hpp"
+#include "platform/math.hpp"
+#include "platform/sprite.hpp"
+
+namespace sky {
+
+// A UI picture filling its RectTransform; without a sprite, a plain rectangle of its colour.
+class Image : public Component, public AnimationTarget {
+public:
+    Sprite sprite;
+    Color color;
+    // Clicks pass through images that are not targets.
+    bool raycastTarget = true;
+
+    void setAnimatedSprite(const Sprite& s) override { sprite = s; }
+    void setAnimatedAlpha(float alpha) override { color.a = alpha; }
+};
+
+} // namespace sky

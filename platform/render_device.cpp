@@ -1,0 +1,376 @@
+#include "platform/render_device.hpp"
+
+#include "platform/font_text_cache.hpp"
+#include "platform/render_colour.hpp"
+#include "platform/texture_store.hpp"
+#include "platform/view_scaler.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace sky {
+namespace {
+
+constexpr Uint32 kReadFormat = SDL_PIXELFORMAT_RGBA8888;
+constexpr Uint32 kOffscreenFormat = SDL_PIXELFORMAT_RGBA32;
+constexpr int kFirstRenderDriver = -1;
+constexpr Uint32 kFullscreenFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+constexpr Uint32 kWindowedFlag = 0;
+
+std::string& errorText() {
+    static std::string text;
+    return text;
+}
+
+std::nullptr_t fail(const std::string& what) {
+    errorText() = what + ": " + SDL_GetError();
+    return nullptr;
+}
+
+void setColourMod(SDL_Texture* texture, Color colour) {
+    SDL_SetTextureColorMod(texture, colourByte(colour.r), colourByte(colour.g),
+                           colourByte(colour.b));
+    SDL_SetTextureAlphaMod(texture, colourByte(colour.a));
+}
+
+SDL_FRect windowRect(const ViewScaler& layout, Rect canvasRect) {
+    const Vec2 topLeft = layout.canvasToWindow({canvasRect.x, canvasRect.y});
+    const Vec2 size = layout.canvasToWindow({canvasRect.w, canvasRect.h});
+    return {topLeft.x, topLeft.y, size.x, size.y};
+}
+
+} // namespace
+
+struct RenderDevice::Impl {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr; // the offscreen device's frame
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* view = nullptr; // the world at view resolution
+    std::unique_ptr<TextureStore> textures;
+    std::unique_ptr<FontTextCache> texts;
+    ViewScaler layout{kViewHeightPixels, kViewHeightPixels};
+    bool fullscreen = false;
+    std::vector<std::variant<ScreenDraw, TextDraw>> ui; // drawn over the world at endFrame
+
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    ~Impl();
+
+    bool relayout();
+    void drawSprite(const Camera2D& camera, const WorldDraw& draw);
+    void drawUi(const ScreenDraw& draw);
+    void drawUi(const TextDraw& draw);
+};
+
+RenderDevice::Impl::~Impl() {
+    // Textures go before their renderer, the renderer before its window or surface.
+    texts.reset();
+    textures.reset();
+    if (view) {
+        SDL_DestroyTexture(view);
+    }
+    if (renderer) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (surface) {
+        SDL_FreeSurface(surface);
+    }
+    if (window) {
+        SDL_DestroyWindow(window);
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool RenderDevice::Impl::relayout() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) {
+        return false;
+    }
+    layout = ViewScaler(width, height);
+    int viewWidth = 0;
+    int viewHeight = 0;
+    if (view && SDL_QueryTexture(view, nullptr, nullptr, &viewWidth, &viewHeight) == 0 &&
+        viewWidth == layout.viewWidth() && viewHeight == layout.viewHeight()) {
+        return true;
+    }
+    if (view) {
+        SDL_DestroyTexture(view);
+    }
+    view = SDL_CreateTexture(renderer, kReadFormat, SDL_TEXTUREACCESS_TARGET, layout.viewWidth(),
+                             layout.viewHeight());
+    if (!view) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(view, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& draw) {
+    const Sprite& sprite = draw.sprite;
+    SDL_Texture* texture =
+        sprite.valid() ? textures->texture(sprite.texture, draw.material) : nullptr;
+    if (!texture) {
+        return;
+    }
+    const float ppu = layout.pixelsPerUnit(camera);
+    const Vec2 worldSize = sprite.worldSize();
+    const float width = ViewScaler::snapToPixel(std::abs(draw.scale.x) * worldSize.x * ppu);
+    const float height = ViewScaler::snapToPixel(std::abs(draw.scale.y) * worldSize.y * ppu);
+    if (width <= 0.0f || height <= 0.0f) {
+        return;
+    }
+    const bool mirrorX = draw.flipX != (draw.scale.x < 0.0f);
+    const bool mirrorY = draw.flipY != (draw.scale.y < 0.0f);
+    // A mirrored sprite turns around its pivot, so the pivot moves to the rect's other side.
+    const float pivotX = mirrorX ? 1.0f - sprite.pivot.x : sprite.pivot.x;
+    const float pivotY = mirrorY ? 1.0f - sprite.pivot.y : sprite.pivot.y;
+    const SDL_FPoint pivot{pivotX * width, (1.0f - pivotY) * height};
+    const Vec2 anchor = layout.worldToView(camera, draw.position);
+    const SDL_FRect target{ViewScaler::snapToPixel(anchor.x - pivot.x),
+                           ViewScaler::snapToPixel(anchor.y - pivot.y), width, height};
+    const SDL_Rect source{sprite.x, sprite.y, sprite.w, sprite.h};
+    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) |
+                     (mirrorY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    Color tint = draw.color;
+    if (draw.material == Material::FlashWhite) {
+        tint = Color::white();
+        tint.a = draw.color.a;
+    }
+    setColourMod(texture, tint);
+    // SDL turns clockwise on a y-down screen; the world's angles turn the other way.
+    SDL_RenderCopyExF(renderer, texture, &source, &target, -draw.rotationDegrees, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
+void RenderDevice::Impl::drawUi(const ScreenDraw& draw) {
+    const SDL_FRect target = windowRect(layout, draw.rect);
+    if (!draw.sprite.valid()) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colourByte(draw.color.r), colourByte(draw.color.g),
+                               colourByte(draw.color.b), colourByte(draw.color.a));
+        SDL_RenderFillRectF(renderer, &target);
+        return;
+    }
+    SDL_Texture* texture = textures->texture(draw.sprite.texture, Material::Normal);
+    if (!texture) {
+        return;
+    }
+    const SDL_Rect source{draw.sprite.x, draw.sprite.y, draw.sprite.w, draw.sprite.h};
+    setColourMod(texture, draw.color);
+    SDL_RenderCopyF(renderer, texture, &source, &target);
+}
+
+void RenderDevice::Impl::drawUi(const TextDraw& draw) {
+    const SDL_FRect box = windowRect(layout, draw.rect);
+    const auto pixelSize = static_cast<int>(std::lround(draw.pointSize * layout.canvasScale()));
+    const FontTextCache::Rendered text = texts->render(
+        draw.text, pixelSize, draw.color, static_cast<int>(std::lround(box.w)), draw.align);
+    if (!text.texture) {
+        return;
+    }
+    const auto width = static_cast<float>(text.width);
+    const auto height = static_cast<float>(text.height);
+    float left = box.x;
+    if (draw.align == TextDraw::Align::Center) {
+        left += (box.w - width) / 2.0f;
+    } else if (draw.align == TextDraw::Align::Right) {
+        left += box.w - width;
+    }
+    // Whole window pixels keep the glyphs as sharp as they were rendered.
+    const SDL_Rect target{
+        static_cast<int>(ViewScaler::snapToPixel(left)),
+        static_cast<int>(ViewScaler::snapToPixel(box.y + (box.h - height) / 2.0f)), text.width,
+        text.height};
+    SDL_SetTextureAlphaMod(text.texture, colourByte(draw.color.a));
+    SDL_RenderCopy(renderer, text.texture, nullptr, &target);
+}
+
+RenderDevice::RenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RenderDevice::~RenderDevice() = default;
+
+const std::string& RenderDevice::lastError() {
+    return errorText();
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::createWindow(const std::string& title, int width,
+                                                         int height, bool fullscreen) {
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail("no video");
+    }
+    impl->videoStarted = true;
+    const Uint32 windowFlags =
+        SDL_WINDOW_RESIZABLE | (fullscreen ? kFullscreenFlag : kWindowedFlag);
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    width, height, windowFlags);
+    if (!impl->window) {
+        return fail("cannot open a window");
+    }
+    impl->fullscreen = fullscreen;
+    // Drivers without vsync still draw; the game's own frame pacing covers them.
+    impl->renderer = SDL_CreateRenderer(impl->window, kFirstRenderDriver,
+                                        SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!impl->renderer) {
+        impl->renderer =
+            SDL_CreateRenderer(impl->window, kFirstRenderDriver, SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!impl->renderer) {
+        return fail("cannot draw into the window");
+    }
+    return finishSetup(std::move(impl));
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int height) {
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(
+        0, width, height, SDL_BITSPERPIXEL(kOffscreenFormat), kOffscreenFormat);
+    if (!impl->surface) {
+        return fail("cannot make an offscreen frame");
+    }
+    impl->renderer = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->renderer) {
+        return fail("cannot draw offscreen");
+    }
+    return finishSetup(std::move(impl));
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::finishSetup(std::unique_ptr<Impl> impl) {
+    impl->textures = std::make_unique<TextureStore>(impl->renderer);
+    impl->texts = std::make_unique<FontTextCache>(impl->renderer);
+    if (!impl->relayout()) {
+        return fail("cannot make the world view");
+    }
+    return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
+}
+
+TextureId RenderDevice::loadTexture(const std::string& assetRelativePath) {
+    return impl_->textures->load(assetRelativePath);
+}
+
+TextureId RenderDevice::createTexture(int width, int height,
+                                      const std::vector<std::uint32_t>& rgba) {
+    return impl_->textures->create(width, height, rgba);
+}
+
+Vec2 RenderDevice::textureSize(TextureId texture) const {
+    return impl_->textures->size(texture);
+}
+
+void RenderDevice::beginFrame(Color clear) {
+    impl_->relayout();
+    impl_->ui.clear();
+    SDL_Renderer* renderer = impl_->renderer;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, impl_->view);
+    SDL_SetRenderDrawColor(renderer, colourByte(clear.r), colourByte(clear.g), colourByte(clear.b),
+                           colourByte(clear.a));
+    SDL_RenderClear(renderer);
+}
+
+void RenderDevice::drawWorld(const Camera2D& camera, std::vector<WorldDraw>& sprites) {
+    std::stable_sort(sprites.begin(), sprites.end(), [](const WorldDraw& a, const WorldDraw& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
+    SDL_SetRenderTarget(impl_->renderer, impl_->view);
+    for (const WorldDraw& draw : sprites) {
+        impl_->drawSprite(camera, draw);
+    }
+}
+
+void RenderDevice::drawScreen(const ScreenDraw& draw) {
+    impl_->ui.emplace_back(draw);
+}
+
+void RenderDevice::drawText(const TextDraw& draw) {
+    impl_->ui.emplace_back(draw);
+}
+
+void RenderDevice::endFrame() {
+    SDL_Renderer* renderer = impl_->renderer;
+    const ViewScaler& layout = impl_->layout;
+    SDL_SetRenderTarget(renderer, nullptr);
+    const SDL_Rect shown{layout.offsetX(), layout.offsetY(), layout.viewWidth() * layout.scale(),
+                         layout.viewHeight() * layout.scale()};
+    SDL_RenderCopy(renderer, impl_->view, nullptr, &shown);
+    for (const auto& draw : impl_->ui) {
+        std::visit([this](const auto& each) { impl_->drawUi(each); }, draw);
+    }
+    impl_->ui.clear();
+    SDL_RenderPresent(renderer);
+}
+
+Vec2 RenderDevice::windowSize() const {
+    return impl_->layout.windowSize();
+}
+
+Vec2 RenderDevice::canvasSize() const {
+    return impl_->layout.canvasSize();
+}
+
+Vec2 RenderDevice::windowToWorld(const Camera2D& camera, Vec2 windowPixel) const {
+    return impl_->layout.windowToWorld(camera, windowPixel);
+}
+
+Vec2 RenderDevice::worldToWindow(const Camera2D& camera, Vec2 world) const {
+    return impl_->layout.worldToWindow(camera, world);
+}
+
+Vec2 RenderDevice::windowToCanvas(Vec2 windowPixel) const {
+    return impl_->layout.windowToCanvas(windowPixel);
+}
+
+Vec2 RenderDevice::canvasToWindow(Vec2 canvasPoint) const {
+    return impl_->layout.canvasToWindow(canvasPoint);
+}
+
+float RenderDevice::worldHalfWidth(const Camera2D& camera) const {
+    return impl_->layout.worldHalfWidth(camera);
+}
+
+void RenderDevice::setFullscreen(bool fullscreen) {
+    if (!impl_->window) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? kFullscreenFlag : kWindowedFlag) == 0) {
+        impl_->fullscreen = fullscreen;
+    }
+    impl_->relayout();
+}
+
+bool RenderDevice::fullscreen() const {
+    return impl_->fullscreen;
+}
+
+void RenderDevice::handleResize() {
+    impl_->relayout();
+}
+
+std::vector<std::uint32_t> RenderDevice::readPixels() const {
+    SDL_Renderer* renderer = impl_->renderer;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height));
+    SDL_Texture* drawingInto = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    if (SDL_RenderReadPixels(renderer, nullptr, kReadFormat, pixels.data(),
+                             width * static_cast<int>(SDL_BYTESPERPIXEL(kReadFormat))) != 0) {
+        pixels.clear();
+    }
+    SDL_SetRenderTarget(renderer, drawingInto);
+    return pixels;
+}
+
+} // namespace sky

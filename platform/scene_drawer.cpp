@@ -1,0 +1,55 @@
+#include "platform/scene_drawer.hpp"
+
+#include "platform/camera.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/render_device.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/text.hpp"
+#include "platform/ui_nodes.hpp"
+#include "platform/world.hpp"
+
+namespace sky {
+
+SceneDrawer::SceneDrawer(RenderDevice& device) : device_(device) {
+    whitePixel_.texture = device_.createTexture(1, 1, {0xFFFFFFFFu});
+    whitePixel_.w = 1;
+    whitePixel_.h = 1;
+    whitePixel_.pixelsPerUnit = 1.0f;
+}
+
+void SceneDrawer::draw(const World& world) {
+    const Camera* camera = Camera::main(world);
+    device_.beginFrame(camera ? camera->backgroundColor : Color::black());
+    if (camera) {
+        sprites_.clear();
+        for (const SpriteRenderer* r : world.componentsOf<SpriteRenderer>()) {
+            if (r->isActiveAndEnabled() && r->sprite.valid()) {
+                sprites_.push_back(r->draw());
+            }
+        }
+        device_.drawWorld(camera->view(), sprites_);
+    }
+    for (const UiNode& node : uiNodesInDrawOrder(world)) {
+        const RectTransform* rect = node.object->getComponent<RectTransform>();
+        if (!rect || node.alpha <= 0.0f) {
+            continue;
+        }
+        if (const Image* image = node.object->getComponent<Image>();
+            image && image->isActiveAndEnabled()) {
+            Color c = image->color;
+            c.a *= node.alpha;
+            device_.drawScreen({image->sprite, rect->rect(), c});
+        }
+        if (const Text* text = node.object->getComponent<Text>();
+            text && text->isActiveAndEnabled()) {
+            Color c = text->color;
+            c.a *= node.alpha;
+            device_.drawText({text->text, rect->rect(), text->pointSize, c, text->align});
+        }
+    }
+    device_.endFrame();
+}
+
+} // namespace sky

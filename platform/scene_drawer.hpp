@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/render_world_draw.hpp"
+#include "platform/sprite.hpp"
+
+#include <vector>
+
+namespace sky {
+
+class RenderDevice;
+class World;
+
+// Draws a world's frame: its sprites and effects through the main camera, then its canvases.
+class SceneDrawer {
+public:
+    explicit SceneDrawer(RenderDevice& device);
+    void draw(const World& world);
+
+private:
+    RenderDevice& device_;
+    Sprite whitePixel_;
+    std::vector<WorldDraw> sprites_;
+};
+
+} // namespace sky

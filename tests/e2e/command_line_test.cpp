@@ -1,0 +1,112 @@
+#include "support/run_command.hpp"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sky {
+namespace {
+
+using test::runSkyvale;
+using test::TempFolder;
+using ::testing::HasSubstr;
+
+std::vector<nlohmann::json> readEvents(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        events.push_back(nlohmann::json::parse(line));
+    }
+    return events;
+}
+
+TEST(CommandLineTest, PrefsRoundTripIntsAndFloatsAcrossRuns) {
+    TempFolder data;
+    const std::string prefs = "prefs --data-dir " + data.quoted() + " ";
+    ASSERT_EQ(runSkyvale(prefs + "set Coins 950").status, 0);
+    ASSERT_EQ(runSkyvale(prefs + "set 'Throw potion rate' 0.6").status, 0);
+    ASSERT_EQ(runSkyvale(prefs + "set 'Current level' -3").status, 0);
+    EXPECT_EQ(runSkyvale(prefs + "get Coins").out, "950\n");
+    EXPECT_EQ(runSkyvale(prefs + "get 'Throw potion rate'").out, "0.6\n");
+    EXPECT_EQ(runSkyvale(prefs + "get 'never written'").out, "0\n");
+    ASSERT_EQ(runSkyvale(prefs + "set Coins 1.5").status, 0);
+    EXPECT_EQ(runSkyvale(prefs + "dump").out,
+              "Coins\tfloat\t1.5\nCurrent level\tint\t-3\nThrow potion rate\tfloat\t0.6\n");
+}
+
+TEST(CommandLineTest, BadArgumentsPrintTheUsageAndExitWithTwo) {
+    TempFolder data;
+    const std::string cases[] = {
+        "--no-such-flag",
+        "--max-seconds soon",
+        "--seed -1x",
+        "--screenshot shot.png",
+        "--windowed --fullscreen",
+        "prefs --data-dir " + data.quoted() + " set Coins lots",
+        "prefs --data-dir " + data.quoted() + " set Coins 99999999999",
+        "prefs --data-dir " + data.quoted() + " frobnicate",
+        "prefs --data-dir " + data.quoted(),
+    };
+    for (const std::string& args : cases) {
+        const auto result = runSkyvale(args);
+        EXPECT_EQ(result.status, 2) << args;
+        EXPECT_THAT(result.out, HasSubstr("usage: skyvale")) << args;
+    }
+}
+
+TEST(CommandLineTest, AHeadlessRunReportsItsSceneAndItsEnd) {
+    TempFolder data;
+    const auto result = runSkyvale("--headless --max-seconds 0.5 --data-dir " + data.quoted() +
+                                   " --events " + data.quoted("ev.jsonl"));
+    ASSERT_EQ(result.status, 0) << result.out;
+    const auto events = readEvents(data.path() / "ev.jsonl");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front()["event"], "scene_loaded");
+    EXPECT_EQ(events.front()["scene"], "Menu");
+    EXPECT_EQ(events.back()["event"], "exit");
+    EXPECT_EQ(events.back()["frame"], 30);
+    EXPECT_NEAR(events.back()["t"].get<double>(), 0.5, 1e-6);
+}
+
+TEST(CommandLineTest, AReplayRunsHeadlessUntilItsLastLine) {
+    TempFolder data;
+    {
+        std::ofstream replay(data.path() / "walk.rpl");
+        replay << "skyvale-replay 1\nseed 7\ntouch 0\n0 right\n40 right space\n41\n89\n";
+    }
+    const std::string args =
+        "--replay " + data.quoted("walk.rpl") + " --data-dir " + data.quoted() + " --events -";
+    const auto first = runSkyvale(args);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_THAT(first.out, HasSubstr("\"frame\":90"));
+    EXPECT_THAT(first.out, HasSubstr("\"reason\":\"replay-end\""));
+    EXPECT_EQ(runSkyvale(args).out, first.out) << "the same replay gives the same events";
+}
+
+TEST(CommandLineTest, ABrokenReplayNamesItsLine) {
+    TempFolder data;
+    {
+        std::ofstream replay(data.path() / "bad.rpl");
+        replay << "skyvale-replay 1\nseed 7\n0 right\n10 jump\n";
+    }
+    const auto result =
+        runSkyvale("--replay " + data.quoted("bad.rpl") + " --data-dir " + data.quoted());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.out, HasSubstr("line 4"));
+}
+
+TEST(CommandLineTest, AHeadlessScreenshotIsAPng) {
+    TempFolder data;
+    const auto result = runSkyvale("--headless --data-dir " + data.quoted() + " --screenshot " +
+                                   data.quoted("shot.png") + " --at-seconds 0.1");
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::ifstream png(data.path() / "shot.png", std::ios::binary);
+    char magic[4] = {};
+    png.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+} // namespace
+} // namespace sky

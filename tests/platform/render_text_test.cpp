@@ -1,0 +1,104 @@
+#include "platform/font_text_cache.hpp"
+#include "platform/render_device.hpp"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sky {
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr std::uint32_t kBlack = 0x000000FFu;
+
+// The columns where a frame has anything but the black background.
+struct LitColumns {
+    int first = kWidth;
+    int last = -1;
+    int pixels = 0;
+};
+
+class RenderTextTest : public ::testing::Test {
+protected:
+    std::unique_ptr<RenderDevice> device = RenderDevice::createOffscreen(kWidth, kHeight);
+
+    LitColumns draw(const TextDraw& text) {
+        device->beginFrame(Color::black());
+        device->drawText(text);
+        device->endFrame();
+        LitColumns lit;
+        const std::vector<std::uint32_t> frame = device->readPixels();
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i] != kBlack) {
+                const int column = static_cast<int>(i % kWidth);
+                lit.first = std::min(lit.first, column);
+                lit.last = std::max(lit.last, column);
+                ++lit.pixels;
+            }
+        }
+        return lit;
+    }
+};
+
+TEST_F(RenderTextTest, TextDrawsInsideItsRectByAlignment) {
+    ASSERT_NE(device, nullptr) << RenderDevice::lastError();
+    const Rect box{100, 300, 1000, 100};
+    const LitColumns left = draw({"Coins 042", box, 32, Color::white(), TextDraw::Align::Left});
+    ASSERT_GT(left.pixels, 0);
+    EXPECT_GE(left.first, 100);
+    EXPECT_LT(left.first, 110);
+    EXPECT_LT(left.last, 600);
+
+    const LitColumns right = draw({"Coins 042", box, 32, Color::white(), TextDraw::Align::Right});
+    EXPECT_GT(right.first, 600);
+    EXPECT_LE(right.last, 1100);
+    EXPECT_GT(right.last, 1090);
+
+    const LitColumns centre = draw({"Coins 042", box, 32, Color::white(), TextDraw::Align::Center});
+    EXPECT_NEAR((centre.first + centre.last) / 2, 600, 6);
+}
+
+TEST_F(RenderTextTest, EmptyOrInvisibleTextDrawsNothing) {
+    ASSERT_NE(device, nullptr) << RenderDevice::lastError();
+    EXPECT_EQ(draw({"", {0, 0, 500, 100}, 32, Color::white(), TextDraw::Align::Left}).pixels, 0);
+    EXPECT_EQ(draw({"Hidden", {0, 0, 500, 100}, 32, {1, 1, 1, 0}, TextDraw::Align::Left}).pixels,
+              0);
+}
+
+TEST(RenderTextCache, KeepsRecentTextsAndDropsTheOldest) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        FontTextCache cache(renderer);
+        const auto counter = [&](int coins, Color colour = Color::white()) {
+            return cache.render("x " + std::to_string(coins), 20, colour, 0, TextDraw::Align::Left);
+        };
+        const FontTextCache::Rendered first = counter(0);
+        ASSERT_NE(first.texture, nullptr);
+        EXPECT_EQ(counter(0).texture, first.texture) << "the same label is drawn from the cache";
+        EXPECT_NE(counter(0, {1, 0, 0, 1}).texture, first.texture)
+            << "another colour is another text";
+        EXPECT_EQ(counter(0, {1, 1, 1, 0.5f}).texture, first.texture)
+            << "alpha is applied when drawn";
+        for (int coins = 1; coins < 1000; ++coins) {
+            ASSERT_NE(counter(coins).texture, nullptr);
+        }
+        EXPECT_EQ(cache.size(), FontTextCache::kCapacity);
+        const FontTextCache::Rendered recent = counter(999);
+        EXPECT_EQ(counter(999).texture, recent.texture);
+        EXPECT_NE(counter(0).texture, nullptr) << "an evicted text is rendered again";
+        EXPECT_EQ(cache.size(), FontTextCache::kCapacity);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+} // namespace sky
