@@ -99,8 +99,7 @@ public:
 
     Vec2 position(BodyId body) const;
     float angleDegrees(BodyId body) const;
-    // Moves the body now. Triggers meet what is there at the next step; Box2D finds new solid
-    // contacts during that step and reports them at the one after.
+    // Moves the body now; contacts follow at the next step.
     void setTransform(BodyId body, Vec2 position, float angleDegrees);
     Vec2 velocity(BodyId body) const;
     void setVelocity(BodyId body, Vec2 velocity);

@@ -25,8 +25,8 @@ constexpr const char* kFileName = "prefs.sqlite";
 constexpr int kFormatVersion = 1;
 constexpr int kKindInt = 0;
 constexpr int kKindFloat = 1;
-// Another copy of the game may be mid-commit while this one opens the file.
-constexpr int kOpenBusyMillis = 1000;
+// Another copy of the game may be mid-commit while this one opens or closes the file.
+constexpr int kPatientBusyMillis = 1000;
 // Once open, a locked file fails the commit at once instead of stalling the frame.
 constexpr int kCommitBusyMillis = 0;
 // Extended result codes carry the primary code in their low byte.
@@ -176,7 +176,7 @@ std::optional<std::string> Preferences::Impl::openExisting() {
         return std::string(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kOpenBusyMillis);
+    sqlite3_busy_timeout(raw, kPatientBusyMillis);
     // Closing would otherwise fold the journal into the file or delete a journal it cannot read.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
@@ -305,6 +305,8 @@ Preferences::Preferences(const fs::path& folder) : impl_(std::make_unique<Impl>(
 }
 
 Preferences::~Preferences() {
+    // The last commit has no next frame to retry in, so it may wait for the lock.
+    sqlite3_busy_timeout(impl_->db.get(), kPatientBusyMillis);
     commit();
 }
 

@@ -632,7 +632,7 @@ TEST(PhysicsWorldCollisions, ABodyAtRestStillMeetsShapesMovedOntoIt) {
     t.world.setTransform(t.owner(zone), {-0.5f, 0.5f}, 0.0f);
     int blockHits = 0;
     int zoneEnters = 0;
-    for (const ContactEvent& e : t.run(3)) {
+    for (const ContactEvent& e : t.run(1)) {
         blockHits += e.kind == ContactEvent::Kind::CollisionEnter &&
                              (e.trigger == block || e.other == block) &&
                              (e.trigger == crate || e.other == crate)

@@ -1,0 +1,164 @@
+#include "platform/button.hpp"
+#include "platform/canvas.hpp"
+#include "platform/canvas_group.hpp"
+#include "platform/image.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/ui_system.hpp"
+
+#include "support/world_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sky {
+namespace {
+
+using test::WorldTest;
+
+struct Presses {
+    int pressed = 0;
+    int released = 0;
+    int clicked = 0;
+};
+
+class UiTest : public WorldTest {
+protected:
+    GameObject& canvas = makeCanvas();
+
+    GameObject& makeCanvas() {
+        GameObject& c = world.createObject("HUD");
+        c.addComponent<Canvas>();
+        return c;
+    }
+    // A 100x100 button centred at (x, y) of the 1280x720 canvas, counting what happens to it.
+    Button& button(const std::string& name, Vec2 centre, Presses& p, GameObject* parent = nullptr) {
+        GameObject& o = (parent ? *parent : canvas).createChild(name);
+        RectTransform::place(o.addComponent<RectTransform>(), {0.0f, 0.0f}, centre, {100.0f, 100.0f});
+        o.addComponent<Image>();
+        Button& b = o.addComponent<Button>();
+        b.onPress = [&p] { ++p.pressed; };
+        b.onRelease = [&p] { ++p.released; };
+        b.onClick = [&p] { ++p.clicked; };
+        return b;
+    }
+    // One frame of pointer input at canvas points (the window is the canvas's own size here).
+    void finger(int id, Vec2 at, bool down) {
+        world.input().beginFrame();
+        world.ui().beginFrame();
+        if (down) {
+            world.input().pointerDown(id, at);
+        } else {
+            world.input().pointerUp(id, at);
+        }
+        world.ui().process(world.input());
+    }
+};
+
+TEST_F(UiTest, TwoFingersHoldTwoButtonsAtOnce) {
+    Presses left, jump;
+    Button& runLeft = button("RunLeft", {100.0f, 600.0f}, left);
+    Button& jumpButton = button("Jump", {1100.0f, 600.0f}, jump);
+    finger(1, {110.0f, 590.0f}, true);
+    finger(2, {1090.0f, 610.0f}, true);
+    EXPECT_TRUE(runLeft.held());
+    EXPECT_TRUE(jumpButton.held());
+    finger(2, {1090.0f, 610.0f}, false);
+    EXPECT_TRUE(runLeft.held()) << "lifting one finger leaves the other's button held";
+    EXPECT_FALSE(jumpButton.held());
+    EXPECT_EQ(jump.clicked, 1);
+    EXPECT_EQ(left.pressed, 1);
+    EXPECT_EQ(left.released, 0);
+    EXPECT_EQ(world.ui().heldNames(), std::vector<std::string>{"RunLeft"});
+}
+
+TEST_F(UiTest, AClickNeedsTheLiftOverTheButton) {
+    Presses p;
+    button("Pause", {640.0f, 360.0f}, p);
+    finger(1, {640.0f, 360.0f}, true);
+    finger(1, {900.0f, 100.0f}, false);
+    EXPECT_EQ(p.pressed, 1);
+    EXPECT_EQ(p.released, 1);
+    EXPECT_EQ(p.clicked, 0);
+    finger(1, {640.0f, 360.0f}, true);
+    finger(1, {660.0f, 370.0f}, false);
+    EXPECT_EQ(p.clicked, 1);
+    EXPECT_EQ(world.ui().clickedThisFrame(), std::vector<std::string>{"Pause"});
+}
+
+TEST_F(UiTest, TouchTargetsReachBeyondThePicture) {
+    Presses p;
+    button("Attack", {640.0f, 360.0f}, p).hitPadding = 30.0f;
+    finger(1, {640.0f + 50.0f + 25.0f, 360.0f}, true);
+    EXPECT_EQ(p.pressed, 1);
+    finger(1, {640.0f, 360.0f}, false);
+    finger(2, {640.0f + 50.0f + 35.0f, 360.0f}, true);
+    EXPECT_EQ(p.pressed, 1);
+}
+
+TEST_F(UiTest, TheTopmostButtonTakesThePressAndLockedGroupsTakeNone) {
+    Presses below, above;
+    button("Below", {640.0f, 360.0f}, below);
+    GameObject& panel = canvas.createChild("Panel");
+    RectTransform::stretch(panel.addComponent<RectTransform>());
+    CanvasGroup& group = panel.addComponent<CanvasGroup>();
+    button("Above", {640.0f, 360.0f}, above, &panel);
+    finger(1, {640.0f, 360.0f}, true);
+    finger(1, {640.0f, 360.0f}, false);
+    EXPECT_EQ(above.clicked, 1);
+    EXPECT_EQ(below.clicked, 0);
+    group.interactable = false;
+    finger(1, {640.0f, 360.0f}, true);
+    finger(1, {640.0f, 360.0f}, false);
+    EXPECT_EQ(above.clicked, 1);
+    EXPECT_EQ(below.clicked, 1) << "a locked panel lets the press through to what lies below";
+}
+
+TEST_F(UiTest, ScriptedHoldsAndTapsGoByName) {
+    Presses right, menu;
+    Button& run = button("RunRight", {1000.0f, 600.0f}, right);
+    button("Menu", {640.0f, 360.0f}, menu);
+    world.ui().hold("RunRight", true);
+    world.ui().hold("RunRight", true);
+    EXPECT_TRUE(run.held());
+    EXPECT_EQ(right.pressed, 1);
+    world.ui().hold("RunRight", false);
+    EXPECT_EQ(right.released, 1);
+    EXPECT_EQ(right.clicked, 0);
+    world.ui().tap("Menu");
+    world.ui().tap("NoSuchButton");
+    EXPECT_EQ(menu.clicked, 1);
+}
+
+TEST_F(UiTest, AHiddenButtonLetsGoAndTakesNoTaps) {
+    Presses p;
+    Button& b = button("Throw", {640.0f, 360.0f}, p);
+    finger(1, {640.0f, 360.0f}, true);
+    b.gameObject().setActive(false);
+    EXPECT_FALSE(b.held());
+    EXPECT_EQ(p.released, 1);
+    world.ui().tap("Throw");
+    EXPECT_EQ(p.clicked, 0);
+}
+
+TEST_F(UiTest, CanvasesScaleWithTheWindowByHeight) {
+    GameObject& o = canvas.createChild("Coins");
+    RectTransform& r = o.addComponent<RectTransform>();
+    RectTransform::place(r, {1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 50.0f}, {1.0f, 0.0f});
+    const Rect at720 = r.rect();
+    EXPECT_EQ(at720.x, 1280.0f - 20.0f - 200.0f);
+    EXPECT_EQ(at720.y, 20.0f);
+    world.setWindowSize(2340, 1080);
+    const Rect wide = r.rect();
+    EXPECT_FLOAT_EQ(wide.x + wide.w, 2340.0f / 1.5f - 20.0f) << "pinned to the right edge of a wider canvas";
+    EXPECT_EQ(wide.h, 50.0f);
+}
+
+TEST(CanvasGroupTest, AlphaIsHeldWithinZeroAndOne) {
+    CanvasGroup g;
+    for (const auto& [set, expected] : {std::pair{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}}) {
+        g.setAlpha(set);
+        EXPECT_FLOAT_EQ(g.alpha(), expected);
+    }
+}
+
+} // namespace
+} // namespace sky
