@@ -2,10 +2,9 @@
 
 #include "platform/sprite.hpp"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,12 +86,14 @@ public:
     const std::vector<Parameter>& parameters() const { return parameters_; }
     const std::vector<State>& states() const { return states_; }
     int defaultState() const { return defaultState_; } // -1 while there are no states
-    int findState(std::string_view name) const;         // -1 when unknown
-    int findParameter(std::string_view name) const;     // -1 when unknown
+    int findState(std::string_view name) const;        // -1 when unknown
+    int findParameter(std::string_view name) const;    // -1 when unknown
 
     // In priority order: every any-state route comes before the current state's own.
     const std::vector<Route>& anyStateRoutes() const { return anyStateRoutes_; }
-    const std::vector<Route>& routesFrom(int state) const { return routesFrom_.at(state); }
+    const std::vector<Route>& routesFrom(int state) const {
+        return routesFrom_.at(static_cast<std::size_t>(state));
+    }
 
 private:
     int requireState(std::string_view name) const;

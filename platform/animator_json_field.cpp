@@ -1,5 +1,7 @@
 #include "platform/animator_json_field.hpp"
 
+#include "platform/asset_files.hpp"
+
 #include <stdexcept>
 
 namespace sky {
@@ -7,6 +9,18 @@ namespace sky {
 AnimatorJsonField::AnimatorJsonField(const nlohmann::json& value, std::string_view source,
                                      std::string path)
     : value_(value), source_(source), path_(std::move(path)) {}
+
+std::optional<nlohmann::json> AnimatorJsonField::readAsset(std::string_view file) {
+    const std::vector<unsigned char> bytes = sky::readAsset(file);
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(std::string(file) + ": " + e.what());
+    }
+}
 
 AnimatorJsonField AnimatorJsonField::child(const nlohmann::json& value, std::string path) const {
     return AnimatorJsonField(value, source_, std::move(path));
@@ -93,7 +107,7 @@ bool AnimatorJsonField::flag() const {
 
 Vec2 AnimatorJsonField::vec2() const {
     if (!value_.is_array() || value_.size() != 2) {
-        fail("expected [x, y]");
+        fail("expected a pair of numbers");
     }
     return {at(0).number(), at(1).number()};
 }

@@ -3,6 +3,7 @@
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
+#include "platform/particle_system.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/render_device.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -28,6 +29,9 @@ void SceneDrawer::draw(const World& world) {
             if (r->isActiveAndEnabled() && r->sprite.valid()) {
                 sprites_.push_back(r->draw());
             }
+        }
+        for (const ParticleSystem* p : world.componentsOf<ParticleSystem>()) {
+            p->collectDraws(sprites_, whitePixel_);
         }
         device_.drawWorld(camera->view(), sprites_);
     }

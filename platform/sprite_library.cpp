@@ -1,11 +1,9 @@
 #include "platform/sprite_library.hpp"
 
 #include "platform/animator_json_field.hpp"
-#include "platform/asset_files.hpp"
 #include "platform/render_device.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 namespace sky {
@@ -88,7 +86,9 @@ void readGrid(const AnimatorJsonField& grid, const SheetArt& art,
 
 SpriteLibrary::SpriteLibrary(RenderDevice* device) : device_(device) {}
 
-std::string SpriteLibrary::fileOf(std::string_view sheet) { return std::string(sheet) + ".json"; }
+std::string SpriteLibrary::fileOf(std::string_view sheet) {
+    return std::string(sheet) + ".json";
+}
 
 void SpriteLibrary::addSheet(std::string_view sheet, const nlohmann::json& data) {
     const std::string file = fileOf(sheet);
@@ -134,18 +134,11 @@ const SpriteLibrary::Frames* SpriteLibrary::find(std::string_view sheet) {
     if (const auto cached = sheets_.find(sheet); cached != sheets_.end()) {
         return &cached->second;
     }
-    const std::string file = fileOf(sheet);
-    const std::vector<unsigned char> bytes = readAsset(file);
-    if (bytes.empty()) {
+    const std::optional<nlohmann::json> data = AnimatorJsonField::readAsset(fileOf(sheet));
+    if (!data) {
         return nullptr;
     }
-    nlohmann::json data;
-    try {
-        data = nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file + ": " + e.what());
-    }
-    addSheet(sheet, data);
+    addSheet(sheet, *data);
     return &sheets_.find(sheet)->second;
 }
 
@@ -180,7 +173,9 @@ std::vector<Sprite> SpriteLibrary::frames(std::string_view sheet, std::string_vi
     }
 }
 
-bool SpriteLibrary::hasSheet(std::string_view sheet) { return find(sheet) != nullptr; }
+bool SpriteLibrary::hasSheet(std::string_view sheet) {
+    return find(sheet) != nullptr;
+}
 
 bool SpriteLibrary::hasFrame(std::string_view sheet, std::string_view frame) {
     const Frames* frames = find(sheet);

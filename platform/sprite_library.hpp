@@ -2,9 +2,8 @@
 
 #include "platform/sprite.hpp"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

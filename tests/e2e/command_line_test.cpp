@@ -97,6 +97,28 @@ TEST(CommandLineTest, ABrokenReplayNamesItsLine) {
     EXPECT_THAT(result.out, HasSubstr("line 4"));
 }
 
+TEST(CommandLineTest, ADamagedStoreIsSetAsideAndTheGameGoesOn) {
+    TempFolder data;
+    const std::string garbage = "this is not a database, it is a note from a broken disk";
+    {
+        std::ofstream broken(data.path() / "prefs.sqlite", std::ios::binary);
+        broken << garbage;
+    }
+    const auto run = runSkyvale("--headless --max-seconds 0.1 --data-dir " + data.quoted());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_THAT(run.out, HasSubstr("prefs.sqlite.damaged-"));
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        if (entry.path().filename().string().starts_with("prefs.sqlite.damaged-")) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(runSkyvale("prefs --data-dir " + data.quoted() + " get Coins").out, "0\n");
+}
+
 TEST(CommandLineTest, AHeadlessScreenshotIsAPng) {
     TempFolder data;
     const auto result = runSkyvale("--headless --data-dir " + data.quoted() + " --screenshot " +

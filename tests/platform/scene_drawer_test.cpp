@@ -1,6 +1,7 @@
 #include "platform/camera.hpp"
 #include "platform/canvas.hpp"
 #include "platform/image.hpp"
+#include "platform/particle_system.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/render_device.hpp"
 #include "platform/scene_drawer.hpp"
@@ -35,7 +36,9 @@ protected:
         s.h = 2;
         return s;
     }
-    std::uint32_t pixel(int x, int y) const { return device->readPixels()[static_cast<std::size_t>(y) * 1280 + x]; }
+    std::uint32_t pixel(int x, int y) const {
+        return device->readPixels()[static_cast<std::size_t>(y) * 1280 + x];
+    }
 };
 
 TEST_F(SceneDrawerTest, ASpriteLandsWhereTheCameraSeesIt) {
@@ -46,7 +49,9 @@ TEST_F(SceneDrawerTest, ASpriteLandsWhereTheCameraSeesIt) {
     const ViewScaler& view = world.viewport();
     const Vec2 centre = view.worldToWindow(Camera::main(world)->view(), {1.0f, 0.0f});
     EXPECT_EQ(pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), kRed);
-    EXPECT_EQ(pixel(static_cast<int>(centre.x) + 3 * view.scale(), static_cast<int>(centre.y)) & 0xFFFFFF00u, 0u)
+    EXPECT_EQ(pixel(static_cast<int>(centre.x) + 3 * view.scale(), static_cast<int>(centre.y)) &
+                  0xFFFFFF00u,
+              0u)
         << "nothing beyond the sprite's two view pixels";
 }
 
@@ -62,6 +67,20 @@ TEST_F(SceneDrawerTest, HiddenSpritesAreNotDrawnAndUiGoesOnTop) {
     drawer.draw(world);
     EXPECT_EQ(pixel(640, 360), kBlue);
     EXPECT_EQ(pixel(640 + 30, 360) & 0xFFFFFF00u, 0u);
+}
+
+TEST_F(SceneDrawerTest, ParticlesWithoutASpriteAreColouredSquares) {
+    GameObject& burst = world.createObject("hit");
+    ParticleSystem& p = burst.addComponent<ParticleSystem>();
+    p.burstCount = 1;
+    p.startSpeedMin = p.startSpeedMax = 0.0f;
+    p.gravity = {0.0f, 0.0f};
+    p.startColor = p.endColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    p.startSize = p.endSize = 1.0f;
+    p.Play();
+    drawer.draw(world);
+    const Vec2 centre = world.viewport().worldToWindow(Camera::main(world)->view(), {0.0f, 0.0f});
+    EXPECT_EQ(pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)), kBlue);
 }
 
 } // namespace
