@@ -11,7 +11,9 @@ constexpr const char* kUsage =
     "usage: skyvale [--windowed | --fullscreen] [--touch] [--data-dir DIR] [--seed N] "
     "[--headless]\n"
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
-    "               [--screenshot FILE --at-seconds S]\n"
+    "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
+    "[--autoplay]\n"
+    "       skyvale --check-levels\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
 const CLI::Validator kSeconds(
@@ -38,7 +40,8 @@ Command parseCommandLine(int argc, char** argv) {
     std::string dataDir;
     std::uint64_t seed = 0;
     double maxSeconds = 0.0;
-    std::string events, record, replay, screenshot;
+    std::string events, record, replay, screenshot, levelFile;
+    int level = 0;
 
     cli.add_flag("--windowed", windowed, "play in a window");
     cli.add_flag("--fullscreen", fullscreen, "play fullscreen on the desktop's resolution");
@@ -61,6 +64,15 @@ Command parseCommandLine(int argc, char** argv) {
     shotOption->needs(atOption);
     atOption->needs(shotOption);
     replayOption->excludes(recordOption);
+    auto* levelOption =
+        cli.add_option("--level", level, "play this level at once")->check(CLI::NonNegativeNumber);
+    auto* levelFileOption =
+        cli.add_option("--level-file", levelFile, "play a level file that is not in the list")
+            ->check(CLI::ExistingFile);
+    levelOption->excludes(levelFileOption);
+    cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    cli.add_flag("--check-levels", run.checkLevels,
+                 "check every listed level and exit (2 on the first bad one)");
     cli.get_option("--windowed")->excludes("--fullscreen");
 
     PrefsCommand prefs;
@@ -123,6 +135,12 @@ Command parseCommandLine(int argc, char** argv) {
     }
     if (*shotOption) {
         run.screenshotPath = screenshot;
+    }
+    if (*levelOption) {
+        run.level = level;
+    }
+    if (*levelFileOption) {
+        run.levelFile = levelFile;
     }
     return run;
 }

@@ -1,8 +1,10 @@
 #include "command_line.hpp"
 #include "platform/runtime.hpp"
 #include "prefs_command.hpp"
+#include "scenes/level_catalogue.hpp"
 #include "scenes/scene_list.hpp"
 
+#include <iostream>
 #include <variant>
 
 int main(int argc, char** argv) {
@@ -14,10 +16,10 @@ int main(int argc, char** argv) {
     if (const auto* prefs = std::get_if<app::PrefsCommand>(&command)) {
         return app::runPrefsCommand(*prefs);
     }
-    RunOptions options = std::get<RunOptions>(command);
-    if (options.firstScene.empty()) {
-        options.firstScene = scenes::kFirstScene;
+    const RunOptions& options = std::get<RunOptions>(command);
+    if (options.checkLevels) {
+        return scenes::checkShippedLevels(std::cout, std::cerr);
     }
     Runtime runtime(options);
-    return runtime.run(scenes::registerScenes);
+    return runtime.run(scenes::setUpGame);
 }

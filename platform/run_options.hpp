@@ -22,7 +22,10 @@ struct RunOptions {
     std::optional<std::string> replayPath;
     std::optional<std::string> screenshotPath;
     double screenshotAtSeconds = 0.0;
-    std::string firstScene;
+    std::optional<int> level;             // play this level at once
+    std::optional<std::string> levelFile; // play a level file that is not in the list
+    bool checkLevels = false;             // validate every listed level and stop
+    bool autoplay = false;                // a built-in player plays the level
 };
 
 } // namespace sky

@@ -3,12 +3,14 @@
 #include "platform/audio_device.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/input.hpp"
+#include "platform/local_ads_provider.hpp"
 #include "platform/png_file.hpp"
 #include "platform/preferences.hpp"
 #include "platform/render_device.hpp"
 #include "platform/replay.hpp"
 #include "platform/scene_drawer.hpp"
 #include "platform/sdl_input.hpp"
+#include "platform/sprite_library.hpp"
 #include "platform/world.hpp"
 
 #include <SDL.h>
@@ -59,12 +61,14 @@ std::uint64_t freshSeed() {
 
 class Session {
 public:
-    Session(const RunOptions& options, Preferences& prefs, AudioDevice& audio,
-            std::optional<Replay> replay, std::uint64_t seed)
-        : options_(options), prefs_(prefs), audio_(audio), replay_(std::move(replay)),
-          world_(WorldServices{&prefs, &audio}, seed), sdlInput_(world_.input()) {
+    // The services must have a store and a sound device.
+    Session(const RunOptions& options, WorldServices services, std::optional<Replay> replay,
+            std::uint64_t seed)
+        : options_(options), prefs_(*services.prefs), audio_(*services.audio),
+          replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()) {
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
+        recording_.header.level = options.level;
     }
 
     World& world() { return world_; }
@@ -94,6 +98,9 @@ public:
             desktopKeys();
 
             const float dt = frameSeconds();
+            if (AdsProvider* ads = world_.ads()) {
+                ads->update(world_, dt);
+            }
             world_.frame(dt);
             prefs_.commit();
             audio_.advance(dt);
@@ -239,7 +246,7 @@ struct SdlScope {
 
 } // namespace
 
-int Runtime::run(const std::function<void(World&)>& registerScenes) {
+int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& setUp) {
     const bool windowed = !options_.headless;
     if (windowed && !displayExpected()) {
         std::cerr << kNoDisplay;
@@ -266,6 +273,9 @@ int Runtime::run(const std::function<void(World&)>& registerScenes) {
             return kBadInput;
         }
         options_.touch = options_.touch || replay->header.touch;
+        if (!options_.level && !options_.levelFile && replay->header.level) {
+            options_.level = replay->header.level;
+        }
     }
     const std::uint64_t seed = options_.seed ? *options_.seed
                                : replay      ? replay->header.seed
@@ -295,14 +305,16 @@ int Runtime::run(const std::function<void(World&)>& registerScenes) {
 
     int status = 0;
     {
-        Session session(options_, *prefs, *audio, std::move(replay), seed);
+        SpriteLibrary sprites(device.get());
+        LocalAdsProvider ads;
+        Session session(options_, WorldServices{prefs.get(), audio.get(), &ads, &sprites},
+                        std::move(replay), seed);
         if (options_.eventsPath && !session.world().events().open(*options_.eventsPath)) {
             std::cerr << "skyvale: cannot write events to " << *options_.eventsPath << '\n';
             return kBadInput;
         }
         session.useDevice(device.get());
-        registerScenes(session.world());
-        session.world().loadScene(options_.firstScene);
+        session.world().loadScene(setUp(session.world(), options_));
         session.world().applyPendingSceneLoad();
         const std::string reason = session.run();
         session.world().events().emit("exit", {{"reason", reason}});

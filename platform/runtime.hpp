@@ -3,6 +3,7 @@
 #include "platform/run_options.hpp"
 
 #include <functional>
+#include <string>
 
 namespace sky {
 
@@ -14,8 +15,9 @@ class Runtime {
 public:
     explicit Runtime(RunOptions options) : options_(std::move(options)) {}
 
-    // Returns the process's exit status.
-    int run(const std::function<void(World&)>& registerScenes);
+    // setUp makes the game's scenes known to the world and names the first one to load. Returns
+    // the process's exit status.
+    int run(const std::function<std::string(World&, const RunOptions&)>& setUp);
 
 private:
     RunOptions options_;

@@ -22,6 +22,13 @@ World::~World() {
     objects_.clear();
 }
 
+SpriteLibrary& World::sprites() const {
+    if (!services_.sprites) {
+        throw std::logic_error("this world has no sprite library");
+    }
+    return *services_.sprites;
+}
+
 Preferences& World::prefs() const {
     if (!services_.prefs) {
         throw std::logic_error("this world has no preferences store");
@@ -38,14 +45,20 @@ GameObject& World::createObject(std::string name) {
 }
 
 GameObject& World::instantiate(const Template& source, Vec2 position, float rotationDegrees) {
-    beginBuild();
+    BuildScope build(*this);
     GameObject& copy = createObject(source.name + "(Clone)");
-    if (source.build) {
-        source.build(copy);
+    try {
+        if (source.build) {
+            source.build(copy);
+        }
+    } catch (...) {
+        // A half-built copy is never created: nothing of it wakes, and it goes at the next safe
+        // point.
+        destroy(copy);
+        throw;
     }
     copy.transform().setPosition(position);
     copy.transform().setEulerAngles({0.0f, 0.0f, rotationDegrees});
-    endBuild();
     return copy;
 }
 
@@ -56,7 +69,7 @@ void World::endBuild() {
     std::vector<Component*> waiting;
     waiting.swap(pendingAwake_);
     for (Component* c : waiting) {
-        if (!c->removed_ && c->owner_->activeInHierarchy()) {
+        if (!c->removed_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy()) {
             awaken(*c);
         }
     }
@@ -250,11 +263,14 @@ void World::loadSceneNow(const PendingScene& scene) {
     }
     flushRemovals();
     sceneName_ = scene.name;
+    sceneLoadedFields_ = nlohmann::json::object();
     beginBuild();
     scenes_.at(scene.name)(*this);
     endBuild();
     scene.load->done_ = true;
-    events_.emit("scene_loaded", {{"scene", scene.name}});
+    nlohmann::json fields = {{"scene", scene.name}};
+    fields.update(sceneLoadedFields_);
+    events_.emit("scene_loaded", std::move(fields));
 }
 
 void World::runStarts() {
@@ -288,6 +304,9 @@ void World::fixedStep() {
 
 void World::frame(float unscaledSeconds) {
     time_.advance(unscaledSeconds);
+    for (InputDriver* driver : inputDrivers_) {
+        driver->steer(input_);
+    }
     runStarts();
 
     fixedAccumulator_ += time_.deltaTime;

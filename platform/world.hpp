@@ -20,8 +20,10 @@
 
 namespace sky {
 
+class AdsProvider;
 class AudioDevice;
 class Preferences;
+class SpriteLibrary;
 class World;
 
 using SceneBuilder = std::function<void(World&)>;
@@ -30,6 +32,18 @@ using SceneBuilder = std::function<void(World&)>;
 struct WorldServices {
     Preferences* prefs = nullptr;
     AudioDevice* audio = nullptr;
+    AdsProvider* ads = nullptr;
+    SpriteLibrary* sprites = nullptr;
+};
+
+// Something that plays the game's input itself (a demo player), asked once at the start of every
+// frame, after the devices and before anything reads the input.
+class InputDriver {
+public:
+    virtual void steer(Input& input) = 0;
+
+protected:
+    ~InputDriver() = default;
 };
 
 // A background scene load: done once the new scene has taken its place.
@@ -89,6 +103,10 @@ public:
     std::shared_ptr<const SceneLoad> loadSceneAsync(const std::string& name);
     bool sceneLoadPending() const { return pendingScene_.has_value(); }
     const std::string& sceneName() const { return sceneName_; }
+    // A scene's builder may add fields to the "scene_loaded" event of its load.
+    void addSceneLoadedField(const std::string& key, nlohmann::json value) {
+        sceneLoadedFields_[key] = std::move(value);
+    }
     // Runs a pending load now (the first scene of a run, and tests).
     void applyPendingSceneLoad();
 
@@ -101,15 +119,21 @@ public:
     void setTimeScale(float scale) { time_.timeScale = scale; }
     Random& random() { return random_; }
     Input& input() { return input_; }
+    void addInputDriver(InputDriver& driver) { inputDrivers_.push_back(&driver); }
+    void removeInputDriver(InputDriver& driver) { std::erase(inputDrivers_, &driver); }
     PhysicsScene& physics() { return physics_; }
     UiSystem& ui() { return ui_; }
     // The window the scene is shown in; headless runs keep the default size.
     const ViewScaler& viewport() const { return viewport_; }
     void setWindowSize(int width, int height) { viewport_ = ViewScaler(width, height); }
     EventLog& events() { return events_; }
+    const EventLog& events() const { return events_; }
     RoutineScheduler& routines() { return routines_; }
+    const RoutineScheduler& routines() const { return routines_; }
     Preferences& prefs() const;
     AudioDevice* audio() const { return services_.audio; }
+    AdsProvider* ads() const { return services_.ads; }
+    SpriteLibrary& sprites() const;
     bool hasPrefs() const { return services_.prefs != nullptr; }
 
     // Every live component of type T in the scene, in creation order.
@@ -166,6 +190,7 @@ private:
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> fixedUpdaters_;
     std::vector<DelayedRemoval> delayedRemovals_;
+    std::vector<InputDriver*> inputDrivers_;
     bool removalsPending_ = false;
     int building_ = 0;
     double fixedAccumulator_ = 0.0;
@@ -173,6 +198,7 @@ private:
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::optional<PendingScene> pendingScene_;
     std::string sceneName_;
+    nlohmann::json sceneLoadedFields_ = nlohmann::json::object();
 };
 
 template <class T> std::vector<T*> World::componentsOf(bool includeInactive) const {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <string>
+
 namespace sky {
 class World;
-}
+struct RunOptions;
+} // namespace sky
 
 namespace sky::scenes {
 
-// The scene the program opens with.
-inline constexpr const char* kFirstScene = "Menu";
-
-// Makes every scene of the game known to the world by name.
-void registerScenes(World& world);
+// Makes the game's scenes known to the world, prepares the saved progress for this run (the
+// first-run reset, a level asked for on the command line) and names the scene to open with.
+std::string setUpGame(World& world, const RunOptions& options);
 
 } // namespace sky::scenes

@@ -64,7 +64,8 @@ TEST(CommandLineTest, AHeadlessRunReportsItsSceneAndItsEnd) {
     const auto events = readEvents(data.path() / "ev.jsonl");
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events.front()["event"], "scene_loaded");
-    EXPECT_EQ(events.front()["scene"], "Menu");
+    EXPECT_EQ(events.front()["scene"], "Game");
+    EXPECT_EQ(events.front()["level"], 0) << "a fresh install starts at the first level";
     EXPECT_EQ(events.back()["event"], "exit");
     EXPECT_EQ(events.back()["frame"], 30);
     EXPECT_NEAR(events.back()["t"].get<double>(), 0.5, 1e-6);

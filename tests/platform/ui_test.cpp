@@ -4,7 +4,6 @@
 #include "platform/image.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/ui_system.hpp"
-
 #include "support/world_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,8 @@ protected:
     // A 100x100 button centred at (x, y) of the 1280x720 canvas, counting what happens to it.
     Button& button(const std::string& name, Vec2 centre, Presses& p, GameObject* parent = nullptr) {
         GameObject& o = (parent ? *parent : canvas).createChild(name);
-        RectTransform::place(o.addComponent<RectTransform>(), {0.0f, 0.0f}, centre, {100.0f, 100.0f});
+        RectTransform::place(o.addComponent<RectTransform>(), {0.0f, 0.0f}, centre,
+                             {100.0f, 100.0f});
         o.addComponent<Image>();
         Button& b = o.addComponent<Button>();
         b.onPress = [&p] { ++p.pressed; };
@@ -148,7 +148,8 @@ TEST_F(UiTest, CanvasesScaleWithTheWindowByHeight) {
     EXPECT_EQ(at720.y, 20.0f);
     world.setWindowSize(2340, 1080);
     const Rect wide = r.rect();
-    EXPECT_FLOAT_EQ(wide.x + wide.w, 2340.0f / 1.5f - 20.0f) << "pinned to the right edge of a wider canvas";
+    EXPECT_FLOAT_EQ(wide.x + wide.w, 2340.0f / 1.5f - 20.0f)
+        << "pinned to the right edge of a wider canvas";
     EXPECT_EQ(wide.h, 50.0f);
 }
 

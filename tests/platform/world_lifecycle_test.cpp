@@ -78,6 +78,23 @@ TEST_F(LifecycleTest, SpawnedCopiesAreNamedCloneCreatedAtOnceAndStartedBeforeThe
                 ElementsAre("w.awake", "w.enable", "w.start", "w.fixed", "w.update", "w.late"));
 }
 
+TEST_F(LifecycleTest, ATemplateThatFailsToBuildLeavesNothingBehind) {
+    const TemplateRef broken = makeTemplate("Level", [this](GameObject& o) {
+        o.addComponent<MomentLog>(log, "half");
+        o.createChild("tiles").addComponent<MomentLog>(log, "child");
+        throw std::runtime_error("level-9.tmj: object 3: bad field");
+    });
+    EXPECT_THROW(world.instantiate(*broken, {}), std::runtime_error);
+    frames(1);
+    EXPECT_EQ(world.find("Level(Clone)"), nullptr);
+    EXPECT_EQ(world.find("tiles"), nullptr);
+    EXPECT_THAT(log, IsEmpty()) << "nothing of it woke";
+    const TemplateRef fine =
+        makeTemplate("Fallback", [this](GameObject& o) { o.addComponent<MomentLog>(log, "ok"); });
+    world.instantiate(*fine, {});
+    EXPECT_THAT(log, ElementsAre("ok.awake", "ok.enable")) << "the world is out of its build";
+}
+
 TEST_F(LifecycleTest, InactiveObjectsWaitForTheirFirstActivation) {
     GameObject& o = world.createObject("hidden");
     o.setActive(false);

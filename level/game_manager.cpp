@@ -1,0 +1,300 @@
+#include "level/game_manager.hpp"
+
+#include "menu/ads_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/preferences.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/world.hpp"
+#include "player/player_movement.hpp"
+#include "progress/progress_keys.hpp"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace sky {
+namespace {
+
+constexpr const char* kGameScene = "Game";
+constexpr const char* kMenuScene = "Menu";
+constexpr const char* kFlameType = "Flame";
+
+constexpr const char* kFadeIn = "Total transparent";
+constexpr const char* kFadeOutWin = "Black";
+constexpr const char* kFadeOutGameOver = "Total black";
+
+constexpr float kPlayingTimeScale = 1.0f;
+constexpr float kStoppedTimeScale = 0.0f;
+constexpr float kWinScreenDelay = 1.0f;
+constexpr float kWinStopDelay = 0.5f;
+constexpr float kGameOverDelay = 1.25f;
+constexpr float kPauseDimAlpha = 0.8f;
+constexpr float kInvisibleAlpha = 0.0f;
+constexpr int kUnlocked = 1;
+constexpr Vec2 kLevelOrigin{0.0f, 0.0f};
+
+constexpr int kPause = 1;
+constexpr int kResume = 2;
+constexpr int kRestart = 3;
+constexpr int kQuitToMenu = 4;
+
+constexpr int kToMenu = 0;
+constexpr int kReplay = 1;
+constexpr int kNextLevel = 2;
+
+// Layers that never touch each other; a dead player is moved to 14 so nothing hurts it.
+constexpr std::array<std::pair<int, int>, 14> kIgnoredLayerPairs{{{11, 11},
+                                                                  {10, 9},
+                                                                  {9, 9},
+                                                                  {9, 13},
+                                                                  {11, 14},
+                                                                  {9, 14},
+                                                                  {12, 14},
+                                                                  {11, 15},
+                                                                  {9, 15},
+                                                                  {12, 15},
+                                                                  {8, 15},
+                                                                  {13, 13},
+                                                                  {11, 13},
+                                                                  {14, 13}}};
+
+void show(GameObject* object, bool visible) {
+    if (object) {
+        object->setActive(visible);
+    }
+}
+
+void fire(Animator* animator, std::string_view trigger) {
+    if (animator) {
+        animator->SetTrigger(trigger);
+    }
+}
+
+// Fills the next free slot; a find beyond the last slot is not counted, so the saved best
+// stays within what the screens can show.
+void markFound(const std::vector<Image*>& slots, int& count, const Sprite& picture) {
+    if (count >= static_cast<int>(slots.size())) {
+        return;
+    }
+    if (Image* slot = slots[static_cast<std::size_t>(count)]) {
+        slot->sprite = picture;
+    }
+    ++count;
+}
+
+void hideFrom(const std::vector<Image*>& images, int first) {
+    for (std::size_t i = static_cast<std::size_t>(std::max(first, 0)); i < images.size(); ++i) {
+        if (images[i]) {
+            images[i]->color = Color::black(kInvisibleAlpha);
+        }
+    }
+}
+
+void dim(GameObject* dimmer, float alpha) {
+    if (auto* renderer = dimmer ? dimmer->getComponent<SpriteRenderer>() : nullptr) {
+        renderer->color = Color::black(alpha);
+    }
+}
+
+void keepBest(Preferences& prefs, const std::string& key, int attempt) {
+    if (prefs.GetInt(key) < attempt) {
+        prefs.SetInt(key, attempt);
+    }
+}
+
+void unlockNextLevel(Preferences& prefs, int level) {
+    prefs.SetInt(progress::levelUnlockKey(level + 1), kUnlocked);
+}
+
+// Spawns the level at the origin, or says why it could not (a broken level file throws while
+// it is built, and the world then keeps nothing of it).
+std::optional<std::string> spawnLevel(World& world, const TemplateRef& level) {
+    if (!level) {
+        return "the level has no template";
+    }
+    try {
+        world.instantiate(*level, kLevelOrigin);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void GameManager::start() {
+    world().setTimeScale(kPlayingTimeScale);
+    for (const auto& [a, b] : kIgnoredLayerPairs) {
+        world().physics().ignoreLayerCollision(a, b);
+    }
+    blackScreenAnim = blackScreen ? blackScreen->getComponent<Animator>() : nullptr;
+    if (GameObject* player = world().findWithTag(PlayerMovement::kTag)) {
+        anim = player->getComponent<Animator>();
+        playerMovement = player->getComponent<PlayerMovement>();
+    }
+    show(winCanvas, false);
+    show(pauseCanvas, false);
+    StartGame();
+    LevelLoader();
+    show(Music, world().prefs().GetInt(progress::kMusic) != 0);
+}
+
+void GameManager::StartGame() {
+    fire(blackScreenAnim, kFadeIn);
+    show(gameCanvas, true);
+}
+
+void GameManager::LevelLoader() {
+    Preferences& prefs = world().prefs();
+    const int requested = prefs.GetInt(progress::kCurrentLevel);
+    const int count = static_cast<int>(levels.size());
+    std::optional<std::string> failure = "there is no such level";
+    if (requested >= 0 && requested < count) {
+        failure = spawnLevel(world(), levels[static_cast<std::size_t>(requested)]);
+        if (!failure) {
+            return;
+        }
+    }
+    if (count == 0) {
+        std::cerr << "skyvale: level " << requested << ": " << *failure
+                  << "; the game scene has no levels\n";
+        return;
+    }
+    const int last = count - 1;
+    std::cerr << "skyvale: level " << requested << ": " << *failure << "; playing level " << last
+              << " instead\n";
+    prefs.SetInt(progress::kCurrentLevel, last);
+    if (auto lastFailure = spawnLevel(world(), levels.back())) {
+        std::cerr << "skyvale: level " << last << ": " << *lastFailure << '\n';
+    }
+}
+
+void GameManager::AddCollected(const std::string& type) {
+    if (type == kFlameType) {
+        markFound(guiFlames, collectedFlames, flameSprite);
+    } else {
+        markFound(guiChests, collectedChests, chestSprite);
+    }
+}
+
+void GameManager::Win() {
+    Preferences& prefs = world().prefs();
+    const int level = prefs.GetInt(progress::kCurrentLevel);
+    unlockNextLevel(prefs, level);
+    prefs.SetInt(progress::kCoins,
+                 prefs.GetInt(progress::kCoins) + prefs.GetInt(progress::kTempCoins));
+    prefs.SetInt(progress::kTempCoins, 0);
+    winScreen();
+    fire(blackScreenAnim, kFadeOutWin);
+    world().events().emit("win", {{"level", level},
+                                  {"flames", collectedFlames},
+                                  {"chests", collectedChests},
+                                  {"coins", prefs.GetInt(progress::kCoins)}});
+    startRoutine(winDelay());
+}
+
+void GameManager::winScreen() {
+    hideFrom(flamesSprites, collectedFlames);
+    hideFrom(chestsSprites, collectedChests);
+    SaveData();
+}
+
+void GameManager::SaveData() {
+    Preferences& prefs = world().prefs();
+    const int level = prefs.GetInt(progress::kCurrentLevel);
+    keepBest(prefs, progress::levelFlamesKey(level), collectedFlames);
+    keepBest(prefs, progress::levelChestsKey(level), collectedChests);
+    unlockNextLevel(prefs, level);
+}
+
+Routine GameManager::winDelay() {
+    co_await WaitSeconds{kWinScreenDelay};
+    show(winCanvas, true);
+    show(gameCanvas, false);
+    co_await WaitSeconds{kWinStopDelay};
+    world().setTimeScale(kStoppedTimeScale);
+    if (AdsManager* ads = AdsManager::instance) {
+        ads->isLoaded();
+        ads->ShowFullScreen();
+    }
+}
+
+void GameManager::GameOver() {
+    show(gameCanvas, false);
+    if (anim) {
+        anim->SetBool("isJumping", false);
+        anim->SetBool("isFalling", false);
+        anim->SetBool("isRunning", false);
+    }
+    fire(blackScreenAnim, kFadeOutGameOver);
+    world().events().emit("game_over");
+    startRoutine(GameOverDelay());
+}
+
+Routine GameManager::GameOverDelay() {
+    co_await WaitSeconds{kGameOverDelay};
+    world().loadScene(kGameScene);
+}
+
+void GameManager::PauseManager(int type) {
+    switch (type) {
+    case kPause:
+        if (inPause) {
+            return;
+        }
+        inPause = true;
+        dim(PauseblackScreen, kPauseDimAlpha);
+        if (playerMovement) {
+            playerMovement->stopCommands = true;
+        }
+        show(pauseCanvas, true);
+        world().setTimeScale(kStoppedTimeScale);
+        world().events().emit("pause");
+        break;
+    case kResume:
+        inPause = false;
+        dim(PauseblackScreen, kInvisibleAlpha);
+        if (playerMovement) {
+            playerMovement->stopCommands = false;
+        }
+        show(pauseCanvas, false);
+        world().setTimeScale(kPlayingTimeScale);
+        world().events().emit("resume");
+        break;
+    case kRestart:
+        world().loadScene(kGameScene);
+        break;
+    case kQuitToMenu:
+        world().loadScene(kMenuScene);
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::LoadScene(int scene) {
+    switch (scene) {
+    case kToMenu:
+        world().loadScene(kMenuScene);
+        break;
+    case kReplay:
+        world().loadScene(kGameScene);
+        break;
+    case kNextLevel: {
+        Preferences& prefs = world().prefs();
+        prefs.SetInt(progress::kCurrentLevel, prefs.GetInt(progress::kCurrentLevel) + 1);
+        world().loadScene(kGameScene);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace sky

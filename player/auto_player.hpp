@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/component.hpp"
+#include "platform/world.hpp"
+
+namespace sky {
+
+class PlayerMovement;
+
+// A built-in player for demos and for showing that a level can be won: it holds right and
+// presses jump, as a person at the keyboard would, when a wall, a gap or spikes come up ahead,
+// and jumps again in the air when the first jump will not do.
+class AutoPlayer : public Component, public InputDriver {
+public:
+    float lookAhead = 1.6f;    // how far ahead a gap or spikes make it jump
+    float wallDistance = 1.2f; // how near a wall makes it jump
+    float gapDepth = 3.0f;     // a drop deeper than this ahead counts as a gap
+
+    void start() override;
+    void onDestroy() override;
+    void steer(Input& input) override;
+
+private:
+    bool wallAhead() const;
+    bool gapAhead() const;
+    bool spikesAhead() const;
+    bool grounded() const;
+
+    PlayerMovement* movement_ = nullptr;
+    bool jumpHeld_ = false;
+    bool airborne_ = false;
+    bool doubleUsed_ = false;
+    double jumpedAt_ = 0.0;
+};
+
+} // namespace sky

@@ -1,0 +1,337 @@
+#include "scenes/game_scene.hpp"
+
+#include "level/background_loader.hpp"
+#include "level/camera_script.hpp"
+#include "level/camera_shake.hpp"
+#include "level/game_manager.hpp"
+#include "level/game_music.hpp"
+#include "level/parallax_effect.hpp"
+#include "level/potion_sounds.hpp"
+#include "level/sound_manager.hpp"
+#include "level/world_sounds.hpp"
+#include "menu/ads_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/animator_controller.hpp"
+#include "platform/audio_device.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/box_collider2d.hpp"
+#include "platform/button.hpp"
+#include "platform/camera.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/preferences.hpp"
+#include "platform/rigidbody2d.hpp"
+#include "platform/sprite_library.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/text.hpp"
+#include "platform/world.hpp"
+#include "player/auto_player.hpp"
+#include "player/player_movement.hpp"
+#include "progress/progress_keys.hpp"
+#include "scenes/level_catalogue.hpp"
+#include "scenes/ui_kit.hpp"
+
+#include <array>
+
+namespace sky::scenes {
+namespace {
+
+using ui::Place;
+
+constexpr const char* kHud = "sprites/hud";
+constexpr int kSlots = 3;
+
+// Draw order of the world, back to front.
+constexpr int kFarLayerOrder = -30;
+constexpr int kMidLayerOrder = -20;
+constexpr int kNearLayerOrder = -10;
+constexpr int kPlayerOrder = 10;
+constexpr int kDimmerOrder = 100;
+
+// Canvases, bottom to top.
+constexpr int kHudOrder = 10;
+constexpr int kFaderOrder = 20;
+constexpr int kPauseOrder = 30;
+constexpr int kWinOrder = 40;
+
+Sprite hud(World& world, const std::string& frame) {
+    return world.sprites().sprite(kHud, frame);
+}
+
+ClipId clip(World& world, const std::string& name) {
+    AudioDevice* audio = world.audio();
+    return audio ? audio->loadClip("sounds/" + name + ".wav") : ClipId{};
+}
+
+std::vector<ClipId> clips(World& world, const std::string& stem, int count) {
+    std::vector<ClipId> list;
+    for (int i = 1; i <= count; ++i) {
+        list.push_back(clip(world, stem + "_" + std::to_string(i)));
+    }
+    return list;
+}
+
+template <class Cue> Cue& cuePlayer(World& world, const std::string& name, const std::string& tag) {
+    GameObject& o = world.createObject(name);
+    o.setTag(tag);
+    o.addComponent<AudioSource>();
+    return o.addComponent<Cue>();
+}
+
+void addSounds(World& world) {
+    auto& player = cuePlayer<SoundManager>(world, "Player sounds", SoundManager::kTag);
+    player.jumpClips = clips(world, "jump", 3);
+    player.attackClips = clips(world, "attack", 3);
+    player.hurtClips = clips(world, "hurt", 3);
+    player.throwPotionClip = clip(world, "throw");
+
+    auto& pickUps = cuePlayer<WorldSounds>(world, "World sounds", WorldSounds::kTag);
+    pickUps.coinsClip = clip(world, "coin");
+    pickUps.gemsClip = clip(world, "gem");
+    pickUps.flameClip = clip(world, "flame");
+    pickUps.pickUpHeart = clip(world, "heart");
+    pickUps.pickUpPotion = clip(world, "potion");
+    pickUps.openChest = clip(world, "chest");
+
+    cuePlayer<PotionSounds>(world, "Potion sounds", PotionSounds::kTag).clips =
+        clips(world, "explosion", 2);
+}
+
+GameObject& addMusic(World& world) {
+    GameObject& o = world.createObject("Game music");
+    o.addComponent<AudioSource>();
+    o.addComponent<GameMusic>().Songs = clips(world, "music", 3);
+    return o;
+}
+
+GameObject& addPlayer(World& world, bool touch, bool autoplay) {
+    GameObject& o = world.createObject("Player");
+    o.setTag(PlayerMovement::kTag);
+    o.setLayer(kPlayerLayer);
+    RigidbodySettings body;
+    body.constraints.freezeRotation = true;
+    body.continuous = true;
+    o.addComponent<Rigidbody2D>(body);
+    // The object stands at the feet, where the ground ray starts.
+    auto& box = o.addComponent<BoxCollider2D>();
+    box.size = {0.6f, 1.35f};
+    box.offset = {0.0f, 0.7f};
+    auto& sprite = o.addComponent<SpriteRenderer>();
+    sprite.sortingOrder = kPlayerOrder;
+    o.addComponent<Animator>().controller =
+        AnimatorController::load("animators/player.json", world.sprites());
+    auto& movement = o.addComponent<PlayerMovement>();
+    movement.Android = touch;
+    movement.ground = 1u << kGroundLayer;
+    movement.raycastLength = 0.2f;
+    if (autoplay) {
+        o.addComponent<AutoPlayer>();
+    }
+    return o;
+}
+
+// Three copies side by side cover any view; the layer wraps by one copy's length.
+GameObject& addLayer(World& world, GameObject& set, const std::string& sheet,
+                     const std::string& frame, Vec2 parallax, int order) {
+    GameObject& layer = set.createChild(frame);
+    const Sprite picture = world.sprites().sprite(sheet, frame);
+    auto& main = layer.addComponent<SpriteRenderer>();
+    main.sprite = picture;
+    main.sortingOrder = order;
+    for (const float side : {-1.0f, 1.0f}) {
+        GameObject& copy = layer.createChild(frame + (side < 0 ? " left" : " right"));
+        copy.transform().setLocalPosition({side * picture.worldSize().x, 0.0f});
+        auto& r = copy.addComponent<SpriteRenderer>();
+        r.sprite = picture;
+        r.sortingOrder = order;
+    }
+    layer.addComponent<ParallaxEffect>().parallaxEffect = parallax;
+    return layer;
+}
+
+GameObject& addBackgroundSet(World& world, const std::string& name, const std::string& sheet) {
+    GameObject& set = world.createObject(name);
+    addLayer(world, set, sheet, "far", {0.95f, 1.0f}, kFarLayerOrder);
+    addLayer(world, set, sheet, "mid", {0.8f, 0.95f}, kMidLayerOrder);
+    addLayer(world, set, sheet, "near", {0.6f, 0.9f}, kNearLayerOrder);
+    return set;
+}
+
+struct CameraRig {
+    GameObject* camera;
+    GameObject* dimmer;
+};
+
+CameraRig addCamera(World& world) {
+    GameObject& cam = world.createObject("Main Camera");
+    cam.setTag(Camera::kMainTag);
+    cam.addComponent<Camera>().backgroundColor = {0.45f, 0.7f, 0.95f, 1.0f};
+    cam.addComponent<CameraScript>();
+    cam.addComponent<CameraShake>();
+    // The pause dims the world through this sprite, which always covers the view.
+    GameObject& dimmer = cam.createChild("Pause black screen");
+    constexpr float kCoverScale = 200.0f;
+    dimmer.transform().setLocalScale({kCoverScale, kCoverScale, 1.0f});
+    auto& r = dimmer.addComponent<SpriteRenderer>();
+    r.sprite = hud(world, "white");
+    r.color = Color::black(0.0f);
+    r.sortingOrder = kDimmerOrder;
+    return {&cam, &dimmer};
+}
+
+std::vector<Image*> slotRow(World& world, GameObject& parent, const std::string& name,
+                            const std::string& frame, Vec2 anchor, Vec2 first, float size,
+                            float step) {
+    std::vector<Image*> row;
+    for (int i = 0; i < kSlots; ++i) {
+        const Place p{
+            anchor, {first.x + step * static_cast<float>(i), first.y}, {size, size}, {0.0f, 0.0f}};
+        row.push_back(&ui::image(parent, name + " " + std::to_string(i + 1), hud(world, frame), p));
+    }
+    return row;
+}
+
+struct Hud {
+    GameObject* canvas;
+    std::vector<Image*> flames;
+    std::vector<Image*> chests;
+};
+
+Hud addHud(World& world, GameManager& manager, PlayerMovement& player, bool touch) {
+    GameObject& canvas = ui::canvas(world, "Game canvas", kHudOrder);
+    constexpr float kMargin = 36.0f;
+    slotRow(world, canvas, "Heart", "heart_full", {0.0f, 0.0f}, {kMargin, kMargin}, 48.0f, 54.0f);
+    slotRow(world, canvas, "Potion", "potion_full", {0.0f, 0.0f}, {kMargin, kMargin + 60.0f}, 40.0f,
+            46.0f);
+    Hud h{&canvas, {}, {}};
+    h.flames = slotRow(world, canvas, "Flame slot", "flame_slot_empty", {0.5f, 0.0f},
+                       {-170.0f, kMargin}, 48.0f, 54.0f);
+    h.chests = slotRow(world, canvas, "Chest slot", "chest_slot_empty", {0.5f, 0.0f},
+                       {10.0f, kMargin}, 48.0f, 54.0f);
+    ui::image(canvas, "Coin icon", hud(world, "coin"),
+              {{1.0f, 0.0f}, {-250.0f, kMargin}, {40.0f, 40.0f}, {0.0f, 0.0f}});
+    ui::label(canvas, "Coin counter", "0",
+              {{1.0f, 0.0f}, {-200.0f, kMargin}, {100.0f, 40.0f}, {0.0f, 0.0f}}, 32.0f)
+        .align = TextDraw::Align::Left;
+    ui::button(canvas, "Pause", hud(world, "button_pause"),
+               {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
+               [&manager] { manager.PauseManager(1); })
+        .hitPadding = ui::kTouchPadding;
+
+    GameObject& controls = ui::group(canvas, "Touch controls");
+    controls.setActive(touch);
+    constexpr float kBig = 150.0f;
+    constexpr float kSmall = 118.0f;
+    auto hold = [&](const std::string& name, const std::string& frame, Vec2 anchor, Vec2 at,
+                    float size) -> Button& {
+        Button& b =
+            ui::button(controls, name, hud(world, frame), {anchor, at, {size, size}}, nullptr);
+        b.hitPadding = ui::kTouchPadding;
+        return b;
+    };
+    Button& left = hold("RunLeft", "button_left", {0.0f, 1.0f}, {130.0f, -130.0f}, kBig);
+    left.onPress = [&player] { player.OnRunClick(-1); };
+    left.onRelease = [&player] { player.OffRunClick(); };
+    Button& right = hold("RunRight", "button_right", {0.0f, 1.0f}, {310.0f, -130.0f}, kBig);
+    right.onPress = [&player] { player.OnRunClick(1); };
+    right.onRelease = [&player] { player.OffRunClick(); };
+    hold("Jump", "button_jump", {1.0f, 1.0f}, {-130.0f, -130.0f}, kBig).onPress = [&player] {
+        player.JumpClick();
+    };
+    hold("Attack", "button_attack", {1.0f, 1.0f}, {-305.0f, -110.0f}, kSmall);
+    hold("Throw", "button_throw", {1.0f, 1.0f}, {-250.0f, -275.0f}, kSmall);
+    return h;
+}
+
+GameObject& addPauseScreen(World& world, GameManager& manager) {
+    GameObject& canvas = ui::canvas(world, "Pause canvas", kPauseOrder);
+    ui::image(canvas, "Pause panel", hud(world, "panel"), {{0.5f, 0.5f}, {}, {440.0f, 400.0f}});
+    ui::label(canvas, "Pause title", "Paused", {{0.5f, 0.5f}, {0.0f, -140.0f}, {400.0f, 60.0f}},
+              44.0f);
+    const Sprite wide = hud(world, "button_wide");
+    const Vec2 size{300.0f, 70.0f};
+    ui::textButton(canvas, "Resume", wide, "Resume", {{0.5f, 0.5f}, {0.0f, -40.0f}, size},
+                   [&manager] { manager.PauseManager(2); });
+    ui::textButton(canvas, "Restart", wide, "Restart", {{0.5f, 0.5f}, {0.0f, 50.0f}, size},
+                   [&manager] { manager.PauseManager(3); });
+    ui::textButton(canvas, "PauseMenu", wide, "Menu", {{0.5f, 0.5f}, {0.0f, 140.0f}, size},
+                   [&manager] { manager.PauseManager(4); });
+    return canvas;
+}
+
+struct WinScreen {
+    GameObject* canvas;
+    std::vector<Image*> flames;
+    std::vector<Image*> chests;
+};
+
+WinScreen addWinScreen(World& world, GameManager& manager) {
+    GameObject& canvas = ui::canvas(world, "Win canvas", kWinOrder);
+    ui::image(canvas, "Win panel", hud(world, "panel"), {{0.5f, 0.5f}, {}, {600.0f, 460.0f}});
+    ui::label(canvas, "Win title", "Level complete!",
+              {{0.5f, 0.5f}, {0.0f, -170.0f}, {560.0f, 60.0f}}, 46.0f);
+    WinScreen w{&canvas, {}, {}};
+    constexpr float kIcon = 72.0f;
+    w.flames = slotRow(world, canvas, "Win flame", "flame_slot_full", {0.5f, 0.5f},
+                       {-120.0f, -110.0f}, kIcon, 84.0f);
+    w.chests = slotRow(world, canvas, "Win chest", "chest_slot_full", {0.5f, 0.5f},
+                       {-120.0f, -20.0f}, kIcon, 84.0f);
+    const Sprite wide = hud(world, "button_wide");
+    const Vec2 size{170.0f, 64.0f};
+    ui::textButton(canvas, "WinMenu", wide, "Menu", {{0.5f, 0.5f}, {-185.0f, 150.0f}, size},
+                   [&manager] { manager.LoadScene(0); });
+    ui::textButton(canvas, "Replay", wide, "Replay", {{0.5f, 0.5f}, {0.0f, 150.0f}, size},
+                   [&manager] { manager.LoadScene(1); });
+    ui::textButton(canvas, "Next", wide, "Next", {{0.5f, 0.5f}, {185.0f, 150.0f}, size},
+                   [&manager] { manager.LoadScene(2); });
+    return w;
+}
+
+GameObject& addFader(World& world) {
+    GameObject& canvas = ui::canvas(world, "Fader canvas", kFaderOrder);
+    Image& black = ui::fill(canvas, "Black screen", Color::black());
+    black.raycastTarget = false;
+    black.gameObject().setTag("Screen");
+    black.gameObject().addComponent<Animator>().controller =
+        AnimatorController::load("animators/fader.json", world.sprites());
+    return black.gameObject();
+}
+
+} // namespace
+
+void buildGameScene(World& world, const GameSceneOptions& options) {
+    world.addSceneLoadedField("level", world.prefs().GetInt(progress::kCurrentLevel));
+    const CameraRig rig = addCamera(world);
+    GameObject& stage1 = addBackgroundSet(world, "Background1", "sprites/background_stage1");
+    GameObject& stage2 = addBackgroundSet(world, "Background2", "sprites/background_stage2");
+    auto& backgrounds = world.createObject("Backgrounds").addComponent<BackgroundLoader>();
+    backgrounds.Background1 = &stage1;
+    backgrounds.Background2 = &stage2;
+
+    addSounds(world);
+    GameObject& music = addMusic(world);
+    GameObject& player = addPlayer(world, options.touch, options.autoplay);
+
+    GameObject& managerObject = world.createObject("Game manager");
+    managerObject.setTag(GameManager::kTag);
+    auto& manager = managerObject.addComponent<GameManager>();
+    world.createObject("Ads").addComponent<AdsManager>().loadOnStart = false;
+
+    const Hud h = addHud(world, manager, *player.getComponent<PlayerMovement>(), options.touch);
+    manager.gameCanvas = h.canvas;
+    manager.guiFlames = h.flames;
+    manager.guiChests = h.chests;
+    manager.flameSprite = hud(world, "flame_slot_full");
+    manager.chestSprite = hud(world, "chest_slot_full");
+    manager.pauseCanvas = &addPauseScreen(world, manager);
+    const WinScreen win = addWinScreen(world, manager);
+    manager.winCanvas = win.canvas;
+    manager.flamesSprites = win.flames;
+    manager.chestsSprites = win.chests;
+    manager.blackScreen = &addFader(world);
+    manager.PauseblackScreen = rig.dimmer;
+    manager.Music = &music;
+    manager.levels = levelTemplates(world, options.levelFile, kGroundLayer);
+}
+
+} // namespace sky::scenes

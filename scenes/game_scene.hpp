@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sky {
+class World;
+}
+
+namespace sky::scenes {
+
+struct GameSceneOptions {
+    bool touch = false;                   // on-screen buttons and the player's touch flag
+    std::optional<std::string> levelFile; // play this file instead of the listed levels
+    bool autoplay = false;                // the built-in player plays
+};
+
+// The physics layers the scenes give their objects (the level manager's rules name the rest).
+inline constexpr int kGroundLayer = 6;
+inline constexpr int kPlayerLayer = 8;
+
+// The "Game" scene: player, camera, backgrounds, sound, the HUD, the pause, win and fader
+// screens, and the level manager that spawns the level of "Current level".
+void buildGameScene(World& world, const GameSceneOptions& options);
+
+} // namespace sky::scenes

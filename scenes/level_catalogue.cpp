@@ -1,0 +1,70 @@
+#include "scenes/level_catalogue.hpp"
+
+#include "platform/sprite_library.hpp"
+#include "platform/world.hpp"
+#include "scenes/level_check.hpp"
+#include "scenes/level_list.hpp"
+#include "scenes/level_prefabs.hpp"
+#include "scenes/level_template.hpp"
+#include "scenes/prefab_registry.hpp"
+#include "scenes/tiled_map.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace sky::scenes {
+namespace {
+
+using MapReader = std::function<TiledMap()>;
+
+TiledMap readOwnFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw LevelError(std::string(fileNameOf(path)), "", "", "cannot be read");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseTiledMap(text.str(), fileNameOf(path));
+}
+
+TemplateRef levelTemplate(World& world, const std::shared_ptr<const PrefabRegistry>& prefabs,
+                          const std::string& name, MapReader read, int groundLayer) {
+    SpriteLibrary& sprites = world.sprites();
+    return makeTemplate(name,
+                        [prefabs, &sprites, read = std::move(read), groundLayer](GameObject& root) {
+                            buildLevelTemplate(read(), *prefabs, sprites, groundLayer)->build(root);
+                        });
+}
+
+} // namespace
+
+std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::string>& levelFile,
+                                        int groundLayer) {
+    auto prefabs = std::make_shared<PrefabRegistry>();
+    registerLevelPrefabs(*prefabs, world.sprites());
+    std::vector<TemplateRef> levels;
+    if (levelFile) {
+        const std::string path = *levelFile;
+        levels.push_back(levelTemplate(
+            world, prefabs, path, [path] { return readOwnFile(path); }, groundLayer));
+        return levels;
+    }
+    const LevelList list = LevelList::load();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string path = list.assetPath(i);
+        levels.push_back(levelTemplate(
+            world, prefabs, path, [path] { return loadTiledMap(path); }, groundLayer));
+    }
+    return levels;
+}
+
+int checkShippedLevels(std::ostream& out, std::ostream& err) {
+    SpriteLibrary sprites(nullptr);
+    PrefabRegistry prefabs;
+    registerLevelPrefabs(prefabs, sprites);
+    return checkLevels(prefabs, out, err);
+}
+
+} // namespace sky::scenes

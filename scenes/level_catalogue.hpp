@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/template.hpp"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sky {
+class World;
+}
+
+namespace sky::scenes {
+
+// The levels as templates for the level manager, one per entry of the level list (or the one
+// file given), each read and built from its map when it is spawned, so a broken level fails
+// there, where the manager can fall back.
+std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::string>& levelFile,
+                                        int groundLayer);
+
+// `skyvale --check-levels`: every listed level against the game's prefabs.
+int checkShippedLevels(std::ostream& out, std::ostream& err);
+
+} // namespace sky::scenes

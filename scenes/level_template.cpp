@@ -1,0 +1,184 @@
+#include "scenes/level_template.hpp"
+
+#include "platform/box_collider2d.hpp"
+#include "platform/game_object.hpp"
+#include "platform/sprite_library.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "scenes/prefab_registry.hpp"
+#include "scenes/tiled_map.hpp"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace sky {
+namespace {
+
+constexpr float kSpikesHeight = 0.5f;
+constexpr int kTileSortingOrder = 0;
+
+struct TilePicture {
+    std::string frame;
+    Sprite sprite;
+    Vec2 position;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+// Consecutive tiles of one kind in a row, made one box.
+struct TileRun {
+    TileKind kind = TileKind::Ground;
+    Vec2 centre;
+    float width = 0.0f;
+};
+
+struct Placement {
+    std::string name;
+    PrefabBuild build;
+    PrefabSettings settings;
+    Vec2 position;
+};
+
+// Everything spawning needs, worked out once so a spawn cannot fail half way.
+struct LevelPlan {
+    std::vector<TilePicture> tiles;
+    std::vector<TileRun> runs;
+    std::vector<Placement> objects;
+    int groundLayer = 0;
+};
+
+std::map<std::uint32_t, Sprite> tileSprites(const TiledMap& map, SpriteLibrary& sprites) {
+    const std::string sheet = std::string(kSpriteFolder) + map.tilesSheet;
+    if (!sprites.hasSheet(sheet)) {
+        throw LevelError(map.fileName, "", "property \"tiles\"",
+                         "no sprite sheet " + SpriteLibrary::fileOf(sheet));
+    }
+    std::map<std::uint32_t, Sprite> found;
+    for (const auto& [gid, type] : map.tileTypes) {
+        if (!sprites.hasFrame(sheet, type.frame)) {
+            throw LevelError(map.fileName, "",
+                             "tile " + std::to_string(gid) + " property \"frame\"",
+                             SpriteLibrary::fileOf(sheet) + " has no frame \"" + type.frame + "\"");
+        }
+        found.emplace(gid, sprites.sprite(sheet, type.frame));
+    }
+    return found;
+}
+
+void addTiles(const TiledMap& map, SpriteLibrary& sprites, LevelPlan& plan) {
+    const std::map<std::uint32_t, Sprite> pictures = tileSprites(map, sprites);
+    for (const TileLayer& layer : map.tileLayers) {
+        for (int row = 0; row < map.height; ++row) {
+            for (int column = 0; column < map.width; ++column) {
+                const TileCell& cell = map.cell(layer, column, row);
+                if (const TileType* type = map.typeOf(cell)) {
+                    plan.tiles.push_back({type->frame, pictures.at(cell.gid),
+                                          map.tileCentre(column, row), cell.flipX, cell.flipY});
+                }
+            }
+        }
+    }
+}
+
+// Where layers overlap, what stops the player wins over what only hurts: the enum's order.
+std::optional<TileKind> bodyAt(const TiledMap& map, int column, int row) {
+    std::optional<TileKind> body;
+    for (const TileLayer& layer : map.tileLayers) {
+        const TileType* type = map.typeOf(map.cell(layer, column, row));
+        if (type && type->kind != TileKind::Decor && (!body || type->kind < *body)) {
+            body = type->kind;
+        }
+    }
+    return body;
+}
+
+void addRuns(const TiledMap& map, LevelPlan& plan) {
+    for (int row = 0; row < map.height; ++row) {
+        int column = 0;
+        while (column < map.width) {
+            const std::optional<TileKind> kind = bodyAt(map, column, row);
+            int end = column + 1;
+            while (kind && end < map.width && bodyAt(map, end, row) == kind) {
+                ++end;
+            }
+            if (kind) {
+                const float width = static_cast<float>(end - column);
+                const Vec2 first = map.tileCentre(column, row);
+                plan.runs.push_back({*kind, {first.x + (width - 1.0f) * 0.5f, first.y}, width});
+            }
+            column = end;
+        }
+    }
+}
+
+void addObjects(const TiledMap& map, const PrefabRegistry& prefabs, LevelPlan& plan) {
+    prefabs.validate(map);
+    for (const MapObject& object : map.objects) {
+        const Prefab& prefab = *prefabs.find(object.type);
+        plan.objects.push_back({object.name.empty() ? prefab.name : object.name, prefab.build,
+                                prefabs.settingsFor(map, object), object.position});
+    }
+}
+
+void spawnRun(GameObject& root, const TileRun& run, int groundLayer) {
+    const char* name = run.kind == TileKind::Ground     ? "Ground"
+                       : run.kind == TileKind::Platform ? "Platform"
+                                                        : "Spikes";
+    GameObject& body = root.createChild(name);
+    body.transform().setLocalPosition(run.centre);
+    if (run.kind == TileKind::Spikes) {
+        addSpikesArea(body, run.width);
+        return;
+    }
+    body.setLayer(groundLayer);
+    body.addComponent<BoxCollider2D>().size = {run.width, 1.0f};
+}
+
+void spawn(GameObject& root, const LevelPlan& plan) {
+    for (const TilePicture& tile : plan.tiles) {
+        GameObject& picture = root.createChild(tile.frame);
+        picture.transform().setLocalPosition(tile.position);
+        auto& renderer = picture.addComponent<SpriteRenderer>();
+        renderer.sprite = tile.sprite;
+        renderer.flipX = tile.flipX;
+        renderer.flipY = tile.flipY;
+        renderer.sortingOrder = kTileSortingOrder;
+    }
+    for (const TileRun& run : plan.runs) {
+        spawnRun(root, run, plan.groundLayer);
+    }
+    for (const Placement& object : plan.objects) {
+        GameObject& placed = root.createChild(object.name);
+        placed.transform().setLocalPosition(object.position);
+        if (object.build) {
+            object.build(placed, object.settings);
+        }
+    }
+}
+
+std::string stem(std::string_view fileName) {
+    return std::string(fileName.substr(0, fileName.find_last_of('.')));
+}
+
+} // namespace
+
+void addSpikesArea(GameObject& object, float width) {
+    object.setTag(std::string(kSpikesTag));
+    auto& area = object.addComponent<BoxCollider2D>();
+    area.isTrigger = true;
+    area.size = {width, kSpikesHeight};
+    area.offset = {0.0f, (kSpikesHeight - 1.0f) * 0.5f};
+}
+
+TemplateRef buildLevelTemplate(const TiledMap& map, const PrefabRegistry& prefabs,
+                               SpriteLibrary& sprites, int groundLayer) {
+    auto plan = std::make_shared<LevelPlan>();
+    plan->groundLayer = groundLayer;
+    addObjects(map, prefabs, *plan);
+    addTiles(map, sprites, *plan);
+    addRuns(map, *plan);
+    return makeTemplate(stem(map.fileName), [plan = std::shared_ptr<const LevelPlan>(plan)](
+                                                GameObject& root) { spawn(root, *plan); });
+}
+
+} // namespace sky

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "scenes/tiled_map.hpp"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+
+class GameObject;
+
+// What a prefab's build sees of the object placing it: every setting, the map's own or the
+// default, always of the declared type, and the object's rectangle (zero for a point).
+struct PrefabSettings {
+    Properties values;
+    Vec2 size;
+
+    // Asking for a setting the prefab does not declare, or as another type, is a mistake in the
+    // build function: std::logic_error.
+    template <class T> const T& get(std::string_view name) const {
+        const auto found = values.find(name);
+        if (found == values.end() || !std::holds_alternative<T>(found->second)) {
+            throw std::logic_error("prefab setting \"" + std::string(name) +
+                                   "\" is not declared with that type");
+        }
+        return std::get<T>(found->second);
+    }
+};
+
+using PrefabBuild = std::function<void(GameObject&, const PrefabSettings&)>;
+
+struct PrefabSetting {
+    std::string name;
+    PropertyValue defaultValue; // its alternative is the setting's type
+    std::string meaning;
+};
+
+struct Prefab {
+    std::string name; // the class objects give in Tiled
+    std::string meaning;
+    std::vector<PrefabSetting> settings;
+    PrefabBuild build;
+};
+
+// The prefabs a level's objects may name, with the settings each takes.
+class PrefabRegistry {
+public:
+    // std::invalid_argument for a name already taken (or PlayerStart's) or a setting named twice.
+    void add(Prefab prefab);
+    const Prefab* find(std::string_view name) const;
+    const std::vector<Prefab>& prefabs() const { return prefabs_; }
+
+    // LevelError for the first object naming an unknown prefab or setting, or giving a setting of
+    // another type (a whole number does for a float).
+    void validate(const TiledMap& map) const;
+    // The object's settings over the prefab's defaults; throws as validate does.
+    PrefabSettings settingsFor(const TiledMap& map, const MapObject& object) const;
+
+    // The table of prefabs and settings that docs/levels.md shows.
+    std::string markdownReference() const;
+
+private:
+    const Prefab& prefabFor(const TiledMap& map, const MapObject& object) const;
+
+    std::vector<Prefab> prefabs_;
+};
+
+} // namespace sky

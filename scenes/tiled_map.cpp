@@ -1,0 +1,458 @@
+#include "scenes/tiled_map.hpp"
+
+#include "platform/asset_files.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+namespace sky {
+namespace {
+
+using nlohmann::json;
+
+// Tiled keeps a tile's flips in the top bits of its id; the diagonal flip and the hexagonal turn
+// would rotate the picture, which a sprite cannot show.
+constexpr std::uint32_t kFlipXFlag = 0x80000000u;
+constexpr std::uint32_t kFlipYFlag = 0x40000000u;
+constexpr std::uint32_t kTurnFlags = 0x30000000u;
+constexpr std::uint32_t kGidMask = ~(kFlipXFlag | kFlipYFlag | kTurnFlags);
+
+constexpr std::array kTileKindNames{
+    std::pair{"Ground", TileKind::Ground}, std::pair{"Platform", TileKind::Platform},
+    std::pair{"Spikes", TileKind::Spikes}, std::pair{"Decor", TileKind::Decor}};
+
+std::string describe(const json& value) {
+    switch (value.type()) {
+    case json::value_t::string:
+        return "string";
+    case json::value_t::boolean:
+        return "bool";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+        return "int";
+    case json::value_t::number_float:
+        return "float";
+    case json::value_t::array:
+        return "array";
+    case json::value_t::object:
+        return "object";
+    default:
+        return "null";
+    }
+}
+
+// A value of the file with the place it sits at, so every refusal names file, object and field.
+class Node {
+public:
+    Node(const json& value, std::string_view file, std::string object, std::string path)
+        : value_(value), file_(file), object_(std::move(object)), path_(std::move(path)) {}
+
+    [[noreturn]] void fail(std::string_view problem) const {
+        throw LevelError(std::string(file_), object_, path_, problem);
+    }
+
+    bool has(std::string_view key) const { return value_.is_object() && value_.contains(key); }
+
+    Node operator[](std::string_view key) const {
+        if (!value_.is_object()) {
+            fail("expected an object, got " + describe(value_));
+        }
+        const std::string path = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+        const auto found = value_.find(key);
+        if (found == value_.end()) {
+            Node(value_, file_, object_, path).fail("missing");
+        }
+        return Node(*found, file_, object_, path);
+    }
+
+    std::size_t size() const {
+        if (!value_.is_array()) {
+            fail("expected an array, got " + describe(value_));
+        }
+        return value_.size();
+    }
+
+    Node at(std::size_t index) const {
+        return Node(value_.at(index), file_, object_, path_ + "[" + std::to_string(index) + "]");
+    }
+
+    // The same value, now spoken of as part of an object, or under a field name of its own.
+    Node asObject(std::string label) const { return Node(value_, file_, std::move(label), {}); }
+    Node renamed(std::string path) const { return Node(value_, file_, object_, std::move(path)); }
+    const std::string& path() const { return path_; }
+    const json& value() const { return value_; }
+
+    std::string text() const {
+        if (!value_.is_string()) {
+            fail("expected a string, got " + describe(value_));
+        }
+        return value_.get<std::string>();
+    }
+    float number() const {
+        if (!value_.is_number()) {
+            fail("expected a number, got " + describe(value_));
+        }
+        return value_.get<float>();
+    }
+    std::int64_t whole() const {
+        if (!value_.is_number_integer()) {
+            fail("expected a whole number, got " + describe(value_));
+        }
+        if (value_.is_number_unsigned()) {
+            const auto big = value_.get<std::uint64_t>();
+            if (big > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                fail("out of range");
+            }
+        }
+        return value_.get<std::int64_t>();
+    }
+    bool flag() const {
+        if (!value_.is_boolean()) {
+            fail("expected a bool, got " + describe(value_));
+        }
+        return value_.get<bool>();
+    }
+
+    std::string textOr(std::string_view key, std::string fallback) const {
+        return has(key) ? (*this)[key].text() : fallback;
+    }
+    float numberOr(std::string_view key, float fallback) const {
+        return has(key) ? (*this)[key].number() : fallback;
+    }
+    bool flagOr(std::string_view key, bool fallback) const {
+        return has(key) ? (*this)[key].flag() : fallback;
+    }
+
+    // Tiled 1.9 wrote "class" where other versions write "type".
+    std::string className() const {
+        std::string type = textOr("type", "");
+        return type.empty() ? textOr("class", "") : type;
+    }
+
+private:
+    const json& value_;
+    std::string_view file_;
+    std::string object_;
+    std::string path_;
+};
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+std::int64_t wholeInRange(const Node& node, std::int64_t low, std::int64_t high) {
+    const std::int64_t value = node.whole();
+    if (value < low || value > high) {
+        node.fail("expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
+                  std::to_string(value));
+    }
+    return value;
+}
+
+int intInRange(const Node& node, int low, int high) {
+    return static_cast<int>(wholeInRange(node, low, high));
+}
+
+PropertyValue readValue(const Node& value, std::string_view type) {
+    if (type == "bool" && value.value().is_boolean()) {
+        return value.flag();
+    }
+    if (type == "int" && value.value().is_number_integer()) {
+        return intInRange(value, std::numeric_limits<int>::min(), kIntMax);
+    }
+    if (type == "float" && value.value().is_number()) {
+        return value.number();
+    }
+    if (type == "string" && value.value().is_string()) {
+        return value.text();
+    }
+    if (type != "bool" && type != "int" && type != "float" && type != "string") {
+        value.fail("type " + std::string(type) + " is not supported (bool, int, float, string)");
+    }
+    value.fail("declared " + std::string(type) + ", the value is " + describe(value.value()));
+}
+
+std::string propertyField(const Node& owner, std::string_view name) {
+    const std::string field = "property \"" + std::string(name) + "\"";
+    return owner.path().empty() ? field : owner.path() + " " + field;
+}
+
+Properties readProperties(const Node& owner) {
+    Properties properties;
+    if (!owner.has("properties")) {
+        return properties;
+    }
+    const Node list = owner["properties"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Node entry = list.at(i);
+        const std::string name = entry["name"].text();
+        const Node value = entry["value"].renamed(propertyField(owner, name));
+        // Tiled leaves the type out only for strings.
+        const std::string type = entry.textOr("type", "string");
+        if (!properties.emplace(name, readValue(value, type)).second) {
+            value.fail("named twice");
+        }
+    }
+    return properties;
+}
+
+std::string requiredText(const Properties& properties, const Node& owner, std::string_view name,
+                         std::string_view meaning) {
+    const auto found = properties.find(name);
+    const Node field = owner.renamed(propertyField(owner, name));
+    if (found == properties.end()) {
+        field.fail("missing: a string naming " + std::string(meaning));
+    }
+    if (const auto* text = std::get_if<std::string>(&found->second)) {
+        return *text;
+    }
+    field.fail("expected string, got " + std::string(propertyTypeName(found->second)));
+}
+
+void readTileset(const Node& tileset, TiledMap& map) {
+    if (tileset.has("source")) {
+        tileset["source"].fail("an external tileset: embed it in the map");
+    }
+    const int first = intInRange(tileset["firstgid"], 1, kIntMax);
+    if (!tileset.has("tiles")) {
+        return;
+    }
+    const Node tiles = tileset["tiles"];
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const Node tile = tiles.at(i);
+        const int id = intInRange(tile["id"], 0, kIntMax - first);
+        const std::string name = tile.className();
+        const auto kind = std::find_if(kTileKindNames.begin(), kTileKindNames.end(),
+                                       [&](const auto& k) { return name == k.first; });
+        if (kind == kTileKindNames.end()) {
+            tile.renamed(tile.path() + ".type")
+                .fail("tile class \"" + name + "\": expected Ground, Platform, Spikes or Decor");
+        }
+        const std::string frame =
+            requiredText(readProperties(tile), tile, "frame", "the tile's frame in the sheet");
+        const auto gid = static_cast<std::uint32_t>(first + id);
+        if (!map.tileTypes.emplace(gid, TileType{kind->second, frame}).second) {
+            tile["id"].fail("tile " + std::to_string(gid) + " is in two tilesets");
+        }
+    }
+}
+
+void readTileLayer(const Node& layer, TiledMap& map) {
+    if (layer.textOr("encoding", "csv") != "csv") {
+        layer["encoding"].fail("expected csv");
+    }
+    if (!layer.textOr("compression", "").empty()) {
+        layer["compression"].fail("expected none");
+    }
+    if (layer["width"].whole() != map.width || layer["height"].whole() != map.height) {
+        layer["width"].fail("a tile layer is as big as the map");
+    }
+    const Node data = layer["data"];
+    const auto count = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
+    if (data.size() != count) {
+        data.fail("expected " + std::to_string(count) + " tiles, got " +
+                  std::to_string(data.size()));
+    }
+    TileLayer tiles{layer.textOr("name", ""), {}};
+    tiles.cells.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Node value = data.at(i);
+        const auto raw = static_cast<std::uint32_t>(
+            wholeInRange(value, 0, std::numeric_limits<std::uint32_t>::max()));
+        const std::string where = " (column " + std::to_string(i % map.width) + ", row " +
+                                  std::to_string(i / map.width) + ")";
+        if ((raw & kTurnFlags) != 0) {
+            value.fail("a rotated tile" + where + ": only flips are supported");
+        }
+        const TileCell cell{raw & kGidMask, (raw & kFlipXFlag) != 0, (raw & kFlipYFlag) != 0};
+        if (cell.gid != 0 && !map.tileTypes.contains(cell.gid)) {
+            value.fail("tile " + std::to_string(cell.gid) + where +
+                       " has no class in the map's tilesets");
+        }
+        tiles.cells.push_back(cell);
+    }
+    map.tileLayers.push_back(std::move(tiles));
+}
+
+// An object as read, still in Tiled's pixels until the PlayerStart is known.
+struct PlacedObject {
+    MapObject object;
+    Vec2 anchor;
+};
+
+PlacedObject readObject(const Node& entry) {
+    const int id = intInRange(entry["id"], 0, kIntMax);
+    const std::string name = entry.textOr("name", "");
+    const Node object = entry.asObject(LevelError::objectLabel(id, name));
+    for (const char* shape : {"polygon", "polyline", "text", "gid"}) {
+        if (object.has(shape)) {
+            object[shape].fail("only rectangles and points place objects");
+        }
+    }
+    if (object.numberOr("rotation", 0.0f) != 0.0f) {
+        object["rotation"].fail("rotated objects are not supported");
+    }
+    const Vec2 corner{object["x"].number(), object["y"].number()};
+    const Vec2 pixels = object.flagOr("point", false)
+                            ? Vec2{}
+                            : Vec2{object.numberOr("width", 0.0f), object.numberOr("height", 0.0f)};
+    PlacedObject placed;
+    placed.object.id = id;
+    placed.object.name = name;
+    placed.object.type = object.className();
+    placed.object.size = pixels * (1.0f / TiledMap::kTilePixels);
+    placed.object.properties = readProperties(object);
+    placed.anchor = corner + pixels * 0.5f;
+    return placed;
+}
+
+void readLayers(const Node& layers, TiledMap& map, std::vector<PlacedObject>& objects) {
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const Node layer = layers.at(i);
+        const std::string type = layer["type"].text();
+        if (type == "tilelayer") {
+            readTileLayer(layer, map);
+        } else if (type == "objectgroup") {
+            const Node list = layer["objects"];
+            for (std::size_t o = 0; o < list.size(); ++o) {
+                objects.push_back(readObject(list.at(o)));
+            }
+        } else if (type == "group") {
+            readLayers(layer["layers"], map, objects);
+        } else {
+            layer["type"].fail("layer type " + type + " is not supported");
+        }
+    }
+}
+
+// The PlayerStart leaves the list of objects: it is where the world's origin goes.
+void placeObjects(const Node& root, TiledMap& map, std::vector<PlacedObject> placed) {
+    const PlacedObject* start = nullptr;
+    for (const PlacedObject& p : placed) {
+        if (p.object.type != TiledMap::kPlayerStart) {
+            continue;
+        }
+        if (start) {
+            root.asObject(LevelError::objectLabel(p.object.id, p.object.name))
+                .renamed("class")
+                .fail("a second PlayerStart (the first is " +
+                      LevelError::objectLabel(start->object.id, start->object.name) + ")");
+        }
+        start = &p;
+    }
+    if (!start) {
+        root.renamed("layers").fail("no PlayerStart object: the map needs exactly one");
+    }
+    // The shift is still zero here, so this is the start before the shift.
+    map.start = map.worldPoint(start->anchor);
+    for (PlacedObject& p : placed) {
+        if (&p == start) {
+            continue;
+        }
+        p.object.position = map.worldPoint(p.anchor);
+        map.objects.push_back(std::move(p.object));
+    }
+}
+
+} // namespace
+
+LevelError::LevelError(std::string file, std::string object, std::string field,
+                       std::string_view problem)
+    : std::runtime_error(file + (object.empty() ? "" : ": " + object) +
+                         (field.empty() ? "" : ": " + field) + ": " + std::string(problem)),
+      file_(std::move(file)), object_(std::move(object)), field_(std::move(field)) {}
+
+std::string LevelError::objectLabel(int id, std::string_view name) {
+    std::string label = "object " + std::to_string(id);
+    if (!name.empty()) {
+        label += " \"" + std::string(name) + "\"";
+    }
+    return label;
+}
+
+std::string_view propertyTypeName(const PropertyValue& value) {
+    constexpr std::array<std::string_view, std::variant_size_v<PropertyValue>> kNames{
+        "bool", "int", "float", "string"};
+    return kNames[value.index()];
+}
+
+Vec2 TiledMap::tileCentre(int column, int row) const {
+    return Vec2{static_cast<float>(column) + 0.5f, static_cast<float>(height - row) - 0.5f} - start;
+}
+
+Vec2 TiledMap::worldPoint(Vec2 tiledPixels) const {
+    const float pixels = kTilePixels;
+    return Vec2{tiledPixels.x / pixels, static_cast<float>(height) - tiledPixels.y / pixels} -
+           start;
+}
+
+const TileCell& TiledMap::cell(const TileLayer& layer, int column, int row) const {
+    return layer.cells.at(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                          static_cast<std::size_t>(column));
+}
+
+const TileType* TiledMap::typeOf(const TileCell& tile) const {
+    const auto found = tileTypes.find(tile.gid);
+    return found == tileTypes.end() ? nullptr : &found->second;
+}
+
+TiledMap parseTiledMap(std::string_view text, std::string_view fileName) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::parse_error& e) {
+        throw LevelError(std::string(fileName), "", "", std::string("not JSON: ") + e.what());
+    }
+    const Node root(document, fileName, "", "");
+    if (!document.is_object()) {
+        root.fail("expected a Tiled map object");
+    }
+    if (root["orientation"].text() != "orthogonal") {
+        root["orientation"].fail("expected orthogonal");
+    }
+    if (root.flagOr("infinite", false)) {
+        root["infinite"].fail("expected a finite map");
+    }
+    for (const char* side : {"tilewidth", "tileheight"}) {
+        if (root[side].whole() != TiledMap::kTilePixels) {
+            root[side].fail("tiles are " + std::to_string(TiledMap::kTilePixels) + " pixels");
+        }
+    }
+    constexpr int kMaxSide = 100000;
+    TiledMap map;
+    map.fileName = std::string(fileName);
+    map.width = intInRange(root["width"], 1, kMaxSide);
+    map.height = intInRange(root["height"], 1, kMaxSide);
+    map.properties = readProperties(root);
+    map.tilesSheet = requiredText(map.properties, root, TiledMap::kTilesProperty,
+                                  "the sprite sheet of the map's tiles");
+
+    const Node tilesets = root["tilesets"];
+    for (std::size_t i = 0; i < tilesets.size(); ++i) {
+        readTileset(tilesets.at(i), map);
+    }
+    std::vector<PlacedObject> placed;
+    readLayers(root["layers"], map, placed);
+    placeObjects(root, map, std::move(placed));
+    return map;
+}
+
+std::string_view fileNameOf(std::string_view path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::string readLevelFile(std::string_view assetPath) {
+    const std::vector<unsigned char> bytes = readAsset(assetPath);
+    if (bytes.empty()) {
+        throw LevelError(std::string(fileNameOf(assetPath)), "", "",
+                         "cannot be read (" + std::string(assetPath) + ")");
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
+TiledMap loadTiledMap(std::string_view assetPath) {
+    return parseTiledMap(readLevelFile(assetPath), fileNameOf(assetPath));
+}
+
+} // namespace sky

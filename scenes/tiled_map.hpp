@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/math.hpp"
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace sky {
+
+// A level file refused. `object` names the object at fault (`object 12 "coin"`), empty when the
+// fault is in the map itself; `field` is where in it, e.g. `property "worth"` or `layers[1].data`.
+class LevelError : public std::runtime_error {
+public:
+    LevelError(std::string file, std::string object, std::string field, std::string_view problem);
+
+    const std::string& file() const { return file_; }
+    const std::string& object() const { return object_; }
+    const std::string& field() const { return field_; }
+
+    // How messages name an object: by id, and by name when it has one.
+    static std::string objectLabel(int id, std::string_view name);
+
+private:
+    std::string file_;
+    std::string object_;
+    std::string field_;
+};
+
+// A custom property as Tiled types it; the alternatives are in Tiled's order of type names.
+using PropertyValue = std::variant<bool, int, float, std::string>;
+using Properties = std::map<std::string, PropertyValue, std::less<>>;
+
+// "bool", "int", "float" or "string", as Tiled writes the type.
+std::string_view propertyTypeName(const PropertyValue& value);
+
+enum class TileKind { Ground, Platform, Spikes, Decor };
+
+// Ground and platforms stand in the way; spikes hurt; decor is only a picture.
+constexpr bool isSolid(TileKind kind) {
+    return kind == TileKind::Ground || kind == TileKind::Platform;
+}
+
+// What a tileset says of one of its tiles: its class and its frame in the map's sprite sheet.
+struct TileType {
+    TileKind kind = TileKind::Decor;
+    std::string frame;
+};
+
+// One cell of a tile layer: a global tile id (0 for none) with Tiled's flip flags taken off.
+struct TileCell {
+    std::uint32_t gid = 0;
+    bool flipX = false;
+    bool flipY = false;
+};
+
+struct TileLayer {
+    std::string name;
+    std::vector<TileCell> cells; // row by row from the top, width * height of them
+};
+
+// An object of an object layer, already in world units.
+struct MapObject {
+    int id = 0;
+    std::string name;
+    std::string type; // the prefab's class name
+    Vec2 position;    // a rectangle's centre or the point, PlayerStart at the origin
+    Vec2 size;        // zero for a point
+    Properties properties;
+};
+
+// A level as Tiled saves it (finite, orthogonal, CSV tile data, tilesets embedded), checked for
+// shape and read into world units: 1 tile = 1 unit, y pointing up.
+struct TiledMap {
+    static constexpr int kTilePixels = 16;
+    static constexpr std::string_view kPlayerStart = "PlayerStart";
+    static constexpr std::string_view kTilesProperty = "tiles";
+
+    std::string fileName;
+    int width = 0;
+    int height = 0;
+    std::string tilesSheet; // the map's "tiles" property
+    Properties properties;
+    std::map<std::uint32_t, TileType> tileTypes; // by global id
+    std::vector<TileLayer> tileLayers;
+    std::vector<MapObject> objects; // every object but the PlayerStart
+    Vec2 start;                     // the PlayerStart in world units before the shift
+
+    // The centre of tile (column, row), row 0 at the top.
+    Vec2 tileCentre(int column, int row) const;
+    // A point in Tiled's pixels (y down from the map's top).
+    Vec2 worldPoint(Vec2 tiledPixels) const;
+    const TileCell& cell(const TileLayer& layer, int column, int row) const;
+    // Null for an empty cell.
+    const TileType* typeOf(const TileCell& cell) const;
+};
+
+// Both throw LevelError naming the file, the object and the field at fault.
+TiledMap parseTiledMap(std::string_view json, std::string_view fileName);
+TiledMap loadTiledMap(std::string_view assetPath);
+
+// The text of a file under the asset root; LevelError naming the file when it cannot be read.
+std::string readLevelFile(std::string_view assetPath);
+
+// The file name a path ends with, as level errors name files.
+std::string_view fileNameOf(std::string_view path);
+
+} // namespace sky

@@ -1,0 +1,76 @@
+#include "scenes/ui_kit.hpp"
+
+#include "platform/button.hpp"
+#include "platform/canvas.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/text.hpp"
+#include "platform/world.hpp"
+
+namespace sky::scenes::ui {
+namespace {
+
+GameObject& element(GameObject& parent, const std::string& name, const Place& place) {
+    GameObject& o = parent.createChild(name);
+    RectTransform::place(o.addComponent<RectTransform>(), place.anchor, place.position, place.size,
+                         place.pivot);
+    return o;
+}
+
+constexpr float kCaptionShare = 0.55f; // of the button's height
+
+} // namespace
+
+GameObject& canvas(World& world, const std::string& name, int sortingOrder) {
+    GameObject& o = world.createObject(name);
+    o.addComponent<Canvas>().sortingOrder = sortingOrder;
+    return o;
+}
+
+GameObject& group(GameObject& parent, const std::string& name) {
+    GameObject& o = parent.createChild(name);
+    RectTransform::stretch(o.addComponent<RectTransform>());
+    return o;
+}
+
+Image& image(GameObject& parent, const std::string& name, const Sprite& sprite,
+             const Place& place) {
+    Image& i = element(parent, name, place).addComponent<Image>();
+    i.sprite = sprite;
+    return i;
+}
+
+Image& fill(GameObject& parent, const std::string& name, Color color) {
+    Image& i = group(parent, name).addComponent<Image>();
+    i.color = color;
+    return i;
+}
+
+Text& label(GameObject& parent, const std::string& name, const std::string& text,
+            const Place& place, float pointSize) {
+    Text& t = element(parent, name, place).addComponent<Text>();
+    t.text = text;
+    t.pointSize = pointSize;
+    return t;
+}
+
+Button& button(GameObject& parent, const std::string& name, const Sprite& sprite,
+               const Place& place, std::function<void()> onClick) {
+    GameObject& o = element(parent, name, place);
+    o.addComponent<Image>().sprite = sprite;
+    Button& b = o.addComponent<Button>();
+    b.onClick = std::move(onClick);
+    return b;
+}
+
+Button& textButton(GameObject& parent, const std::string& name, const Sprite& sprite,
+                   const std::string& caption, const Place& place, std::function<void()> onClick) {
+    Button& b = button(parent, name, sprite, place, std::move(onClick));
+    Text& t = group(b.gameObject(), name + " caption").addComponent<Text>();
+    t.text = caption;
+    t.pointSize = place.size.y * kCaptionShare;
+    return b;
+}
+
+} // namespace sky::scenes::ui

@@ -1,0 +1,741 @@
+#include "platform/box_collider2d.hpp"
+#include "platform/sprite_library.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "scenes/level_check.hpp"
+#include "scenes/level_list.hpp"
+#include "scenes/level_prefabs.hpp"
+#include "scenes/level_template.hpp"
+#include "scenes/prefab_registry.hpp"
+#include "scenes/tiled_map.hpp"
+#include "support/world_fixture.hpp"
+
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace sky {
+namespace {
+
+using nlohmann::json;
+using ::testing::HasSubstr;
+
+constexpr float kNear = 1e-4f;
+// Box2D pads every polygon by its skin.
+constexpr float kSkin = 0.02f;
+constexpr int kPixels = TiledMap::kTilePixels;
+constexpr int kGroundLayer = 6;
+
+// Test maps are drawn in rows: '#' ground, '=' platform, '^' spikes, '~' decor, '.' nothing. The
+// character's place in kTileChars is its tile id in the one tileset, which starts at gid 1.
+constexpr std::string_view kTileChars = "#=^~";
+constexpr std::array kTileClasses{"Ground", "Platform", "Spikes", "Decor"};
+constexpr std::array kTileFrames{"ground_top", "platform", "spikes", "wall"};
+constexpr std::uint32_t kFlipXFlag = 0x80000000u;
+constexpr std::uint32_t kDiagonalFlag = 0x20000000u;
+
+json property(const std::string& name, const std::string& type, json value) {
+    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
+}
+
+json tileset() {
+    json tiles = json::array();
+    for (std::size_t id = 0; id < kTileChars.size(); ++id) {
+        tiles.push_back({{"id", id},
+                         {"type", kTileClasses[id]},
+                         {"properties", {property("frame", "string", kTileFrames[id])}}});
+    }
+    return {{"firstgid", 1},
+            {"name", "test"},
+            {"tilewidth", kPixels},
+            {"tileheight", kPixels},
+            {"tilecount", kTileChars.size()},
+            {"columns", 0},
+            {"tiles", tiles}};
+}
+
+json tileLayer(const std::vector<std::string>& rows, const std::string& name = "ground") {
+    json data = json::array();
+    for (const std::string& row : rows) {
+        for (const char c : row) {
+            const std::size_t id = kTileChars.find(c);
+            data.push_back(id == std::string_view::npos ? 0 : id + 1);
+        }
+    }
+    return {{"type", "tilelayer"},
+            {"name", name},
+            {"width", rows.front().size()},
+            {"height", rows.size()},
+            {"data", data}};
+}
+
+json point(int id, const std::string& type, Vec2 pixels, const std::string& name = "",
+           json properties = json::array()) {
+    return {{"id", id},      {"name", name},  {"type", type},
+            {"x", pixels.x}, {"y", pixels.y}, {"width", 0},
+            {"height", 0},   {"point", true}, {"properties", std::move(properties)}};
+}
+
+json rect(int id, const std::string& type, Rect pixels, const std::string& name = "") {
+    return {
+        {"id", id},      {"name", name},      {"type", type},       {"x", pixels.x},
+        {"y", pixels.y}, {"width", pixels.w}, {"height", pixels.h}, {"properties", json::array()}};
+}
+
+// The PlayerStart standing on the floor of cell (column, row).
+json startOn(int column, int row, int id = 1) {
+    return point(id, "PlayerStart",
+                 {static_cast<float>(column * kPixels + kPixels / 2),
+                  static_cast<float>((row + 1) * kPixels)});
+}
+
+json tiledMap(const std::vector<std::string>& rows, json objects) {
+    return {{"type", "map"},
+            {"orientation", "orthogonal"},
+            {"renderorder", "right-down"},
+            {"infinite", false},
+            {"width", rows.front().size()},
+            {"height", rows.size()},
+            {"tilewidth", kPixels},
+            {"tileheight", kPixels},
+            {"properties", {property("tiles", "string", "test_tiles")}},
+            {"tilesets", {tileset()}},
+            {"layers",
+             {tileLayer(rows),
+              {{"type", "objectgroup"}, {"name", "things"}, {"objects", std::move(objects)}}}}};
+}
+
+// A map every error case starts from: the player at column 1, a coin with typed properties.
+json goodMap() {
+    return tiledMap({"......", "......", "######"},
+                    {startOn(1, 1),
+                     point(12, "Coin", {64, 16}, "coin",
+                           {property("worth", "int", 5), property("speed", "float", 1.5),
+                            property("shiny", "bool", true), property("label", "string", "x")})});
+}
+
+TiledMap parse(const json& map, std::string_view file = "level-1.tmj") {
+    return parseTiledMap(map.dump(), file);
+}
+
+LevelError errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const LevelError& e) {
+        return e;
+    }
+    return LevelError("", "", "", "no error");
+}
+
+// ---------------------------------------------------------------- parsing
+
+TEST(TiledMapTest, ReadsSizeSheetTilesAndTypedProperties) {
+    const TiledMap map = parse(goodMap());
+    EXPECT_EQ(map.fileName, "level-1.tmj");
+    EXPECT_EQ(map.width, 6);
+    EXPECT_EQ(map.height, 3);
+    EXPECT_EQ(map.tilesSheet, "test_tiles");
+    ASSERT_EQ(map.tileLayers.size(), 1u);
+    EXPECT_EQ(map.tileLayers[0].name, "ground");
+    const TileType* ground = map.typeOf(map.cell(map.tileLayers[0], 5, 2));
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->kind, TileKind::Ground);
+    EXPECT_EQ(ground->frame, "ground_top");
+    EXPECT_EQ(map.typeOf(map.cell(map.tileLayers[0], 5, 1)), nullptr);
+
+    ASSERT_EQ(map.objects.size(), 1u) << "the PlayerStart is not an object to build";
+    const MapObject& coin = map.objects[0];
+    EXPECT_EQ(coin.id, 12);
+    EXPECT_EQ(coin.name, "coin");
+    EXPECT_EQ(coin.type, "Coin");
+    EXPECT_EQ(coin.size, (Vec2{}));
+    EXPECT_EQ(coin.properties.at("worth"), PropertyValue(5));
+    EXPECT_EQ(coin.properties.at("speed"), PropertyValue(1.5f));
+    EXPECT_EQ(coin.properties.at("shiny"), PropertyValue(true));
+    EXPECT_EQ(coin.properties.at("label"), PropertyValue(std::string("x")));
+}
+
+TEST(TiledMapTest, ReadsClassWhereTiled19WroteIt) {
+    json map = goodMap();
+    auto& tile = map["tilesets"][0]["tiles"][1];
+    tile["class"] = tile["type"];
+    tile.erase("type");
+    auto& coin = map["layers"][1]["objects"][1];
+    coin["class"] = "Coin";
+    coin["type"] = "";
+    const TiledMap parsed = parse(map);
+    EXPECT_EQ(parsed.tileTypes.at(2).kind, TileKind::Platform);
+    EXPECT_EQ(parsed.objects.at(0).type, "Coin");
+}
+
+TEST(TiledMapTest, KeepsFlipsAndReadsLayersInsideGroups) {
+    json map = goodMap();
+    map["layers"][0]["data"][12] = kFlipXFlag | 1u;
+    map["layers"] = {{{"type", "group"}, {"name", "all"}, {"layers", map["layers"]}}};
+    const TiledMap parsed = parse(map);
+    ASSERT_EQ(parsed.tileLayers.size(), 1u);
+    const TileCell& flipped = parsed.cell(parsed.tileLayers[0], 0, 2);
+    EXPECT_EQ(flipped.gid, 1u);
+    EXPECT_TRUE(flipped.flipX);
+    EXPECT_FALSE(flipped.flipY);
+    EXPECT_EQ(parsed.objects.size(), 1u);
+}
+
+TEST(TiledMapTest, ReadsAssetsAndNamesAMissingOne) {
+    const LevelError e = errorOf([] { loadTiledMap("levels/no-such-level.tmj"); });
+    EXPECT_EQ(e.file(), "no-such-level.tmj");
+    EXPECT_THAT(e.what(), HasSubstr("cannot be read"));
+}
+
+// ---------------------------------------------------------------- coordinates
+
+// A 10-tile-tall map whose PlayerStart is the point (48, 128) px: before the shift it is
+// (3, 10 - 8) in the world, so tile (c, r) has its centre at (c + 0.5 - 3, 10 - r - 0.5 - 2).
+class TiledCoordinatesTest : public ::testing::Test {
+protected:
+    TiledMap map = parse(tiledMap(std::vector<std::string>(10, ".........."),
+                                  {point(1, "PlayerStart", {48, 128}),
+                                   rect(2, "Box", {64, 96, 32, 16}), point(3, "Dot", {0, 160})}));
+};
+
+TEST_F(TiledCoordinatesTest, StartIsReadBeforeTheShift) {
+    EXPECT_EQ(map.start, (Vec2{3.0f, 2.0f}));
+    EXPECT_EQ(map.worldPoint({48, 128}), (Vec2{0.0f, 0.0f}));
+}
+
+TEST_F(TiledCoordinatesTest, TileCentres) {
+    struct Case {
+        int column;
+        int row;
+        Vec2 centre;
+    };
+    const Case cases[] = {
+        {0, 0, {-2.5f, 7.5f}}, // top left
+        {3, 7, {0.5f, 0.5f}},  // the tile just right of and above the start point
+        {2, 8, {-0.5f, -0.5f}}, {9, 9, {6.5f, -1.5f}}, // bottom right
+        {3, 0, {0.5f, 7.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tile " << c.column << ", " << c.row);
+        const Vec2 centre = map.tileCentre(c.column, c.row);
+        EXPECT_NEAR(centre.x, c.centre.x, kNear);
+        EXPECT_NEAR(centre.y, c.centre.y, kNear);
+    }
+}
+
+TEST_F(TiledCoordinatesTest, ObjectsSitAtTheirCentreOrPoint) {
+    struct Case {
+        std::string type;
+        Vec2 position;
+        Vec2 size;
+    };
+    // The box spans x 64..96, y 96..112 px: its centre (80, 104) px is (5, 3.5) before the shift.
+    const Case cases[] = {{"Box", {2.0f, 1.5f}, {2.0f, 1.0f}}, {"Dot", {-3.0f, -2.0f}, {}}};
+    ASSERT_EQ(map.objects.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].type);
+        EXPECT_EQ(map.objects[i].type, cases[i].type);
+        EXPECT_NEAR(map.objects[i].position.x, cases[i].position.x, kNear);
+        EXPECT_NEAR(map.objects[i].position.y, cases[i].position.y, kNear);
+        EXPECT_EQ(map.objects[i].size, cases[i].size);
+    }
+}
+
+// ---------------------------------------------------------------- malformed maps
+
+TEST(TiledErrorsTest, EachRefusalNamesFileObjectAndField) {
+    struct Case {
+        std::string what;
+        std::function<void(json&)> spoil;
+        std::string object;
+        std::string field;
+        std::string problem;
+    };
+    const auto coin = [](json& m) -> json& { return m["layers"][1]["objects"][1]; };
+    const auto coinProperty = [coin](json& m) -> json& { return coin(m)["properties"][0]; };
+    const std::string coinLabel = "object 12 \"coin\"";
+    const std::vector<Case> cases = {
+        {"isometric", [](json& m) { m["orientation"] = "isometric"; }, "", "orientation",
+         "expected orthogonal"},
+        {"infinite", [](json& m) { m["infinite"] = true; }, "", "infinite", "finite"},
+        {"big tiles", [](json& m) { m["tilewidth"] = 32; }, "", "tilewidth", "16 pixels"},
+        {"no sheet", [](json& m) { m["properties"] = json::array(); }, "", "property \"tiles\"",
+         "missing"},
+        {"sheet as a number", [](json& m) { m["properties"][0] = property("tiles", "int", 3); }, "",
+         "property \"tiles\"", "expected string, got int"},
+        {"short data", [](json& m) { m["layers"][0]["data"].erase(0); }, "", "layers[0].data",
+         "expected 18 tiles, got 17"},
+        {"base64", [](json& m) { m["layers"][0]["encoding"] = "base64"; }, "", "layers[0].encoding",
+         "expected csv"},
+        {"external tileset", [](json& m) { m["tilesets"][0]["source"] = "stage1.tsx"; }, "",
+         "tilesets[0].source", "embed it"},
+        {"unknown tile class", [](json& m) { m["tilesets"][0]["tiles"][0]["type"] = "Lava"; }, "",
+         "tilesets[0].tiles[0].type", "tile class \"Lava\""},
+        {"tile without frame",
+         [](json& m) { m["tilesets"][0]["tiles"][1]["properties"] = json::array(); }, "",
+         "tilesets[0].tiles[1] property \"frame\"", "missing"},
+        {"tile in no tileset", [](json& m) { m["layers"][0]["data"][13] = 99; }, "",
+         "layers[0].data[13]", "tile 99 (column 1, row 2)"},
+        {"rotated tile", [](json& m) { m["layers"][0]["data"][13] = kDiagonalFlag | 1u; }, "",
+         "layers[0].data[13]", "only flips"},
+        {"image layer",
+         [](json& m) {
+             m["layers"].push_back({{"type", "imagelayer"}});
+         },
+         "", "layers[2].type", "imagelayer is not supported"},
+        {"broken layer in a group",
+         [](json& m) {
+             json inner = m["layers"][0];
+             inner["data"] = json::array();
+             m["layers"].push_back({{"type", "group"}, {"layers", {inner}}});
+         },
+         "", "layers[2].layers[0].data", "expected 18 tiles, got 0"},
+        {"colour property", [=](json& m) { coinProperty(m)["type"] = "color"; }, coinLabel,
+         "property \"worth\"", "type color is not supported"},
+        {"value unlike its type", [=](json& m) { coinProperty(m)["value"] = "five"; }, coinLabel,
+         "property \"worth\"", "declared int, the value is string"},
+        {"property twice", [=](json& m) { coin(m)["properties"][1]["name"] = "worth"; }, coinLabel,
+         "property \"worth\"", "named twice"},
+        {"polygon", [=](json& m) { coin(m)["polygon"] = json::array(); }, coinLabel, "polygon",
+         "only rectangles and points"},
+        {"rotated object", [=](json& m) { coin(m)["rotation"] = 90; }, coinLabel, "rotation",
+         "not supported"},
+        {"object without x", [=](json& m) { coin(m).erase("x"); }, coinLabel, "x", "missing"},
+        {"object without id", [=](json& m) { coin(m).erase("id"); }, "", "layers[1].objects[1].id",
+         "missing"},
+        {"no PlayerStart", [](json& m) { m["layers"][1]["objects"].erase(0); }, "", "layers",
+         "no PlayerStart"},
+        {"two PlayerStarts", [=](json& m) { coin(m)["type"] = "PlayerStart"; }, coinLabel, "class",
+         "a second PlayerStart (the first is object 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json map = goodMap();
+        c.spoil(map);
+        const LevelError e = errorOf([&] { parse(map); });
+        EXPECT_EQ(e.file(), "level-1.tmj");
+        EXPECT_EQ(e.object(), c.object);
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_THAT(e.what(), HasSubstr(c.problem));
+    }
+}
+
+TEST(TiledErrorsTest, TextThatIsNotJsonNamesTheFile) {
+    const LevelError e = errorOf([] { parseTiledMap("{\"width\": ", "level-3.tmj"); });
+    EXPECT_EQ(e.file(), "level-3.tmj");
+    EXPECT_THAT(e.what(), HasSubstr("level-3.tmj: not JSON"));
+}
+
+// ---------------------------------------------------------------- prefab registry
+
+class PrefabRegistryTest : public ::testing::Test {
+protected:
+    PrefabRegistry registry;
+    std::vector<PrefabSettings> built;
+
+    void SetUp() override {
+        registry.add({"Coin",
+                      "A coin | worth something.",
+                      {{"worth", 1, "Points it gives."},
+                       {"speed", 2.5f, "How fast it spins."},
+                       {"shiny", false, "Whether it glints."},
+                       {"label", std::string("gold"), "What it says."}},
+                      [this](GameObject&, const PrefabSettings& s) { built.push_back(s); }});
+        registry.add({"Marker", "Nothing but a place.", {}, {}});
+    }
+
+    MapObject coin(Properties properties) const {
+        return {12, "coin", "Coin", {}, {}, std::move(properties)};
+    }
+    TiledMap mapWith(std::vector<MapObject> objects) const {
+        TiledMap map;
+        map.fileName = "level-1.tmj";
+        map.objects = std::move(objects);
+        return map;
+    }
+};
+
+TEST_F(PrefabRegistryTest, SettingsAreTheObjectsOverTheDefaults) {
+    const TiledMap map = mapWith({});
+    const PrefabSettings s =
+        registry.settingsFor(map, coin({{"worth", 5}, {"speed", 3}, {"label", std::string()}}));
+    EXPECT_EQ(s.get<int>("worth"), 5);
+    EXPECT_FLOAT_EQ(s.get<float>("speed"), 3.0f) << "a whole number does for a float";
+    EXPECT_FALSE(s.get<bool>("shiny"));
+    EXPECT_EQ(s.get<std::string>("label"), "");
+    EXPECT_THROW(s.get<int>("speed"), std::logic_error);
+    EXPECT_THROW(s.get<int>("colour"), std::logic_error);
+}
+
+TEST_F(PrefabRegistryTest, RefusesUnknownPrefabsSettingsAndTypes) {
+    struct Case {
+        MapObject object;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{3, "lamp", "Lamp", {}, {}, {}},
+         "level-1.tmj: object 3 \"lamp\": class: no prefab named \"Lamp\""},
+        {{4, "", "", {}, {}, {}},
+         "level-1.tmj: object 4: class: empty: an object names its prefab by its class"},
+        {coin({{"colour", std::string("red")}}),
+         "level-1.tmj: object 12 \"coin\": property \"colour\": prefab Coin has no such setting"},
+        {coin({{"worth", std::string("lots")}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected int, got string"},
+        {coin({{"worth", 1.5f}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected int, got float"},
+        {coin({{"shiny", 1}}),
+         "level-1.tmj: object 12 \"coin\": property \"shiny\": expected bool, got int"},
+        {{5, "", "Marker", {}, {}, {{"worth", 1}}},
+         "level-1.tmj: object 5: property \"worth\": prefab Marker has no such setting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const TiledMap map = mapWith({coin({}), c.object});
+        EXPECT_STREQ(errorOf([&] { registry.validate(map); }).what(), c.message.c_str());
+    }
+    EXPECT_NO_THROW(
+        registry.validate(mapWith({coin({{"worth", 2}}), {6, "", "Marker", {}, {}, {}}})));
+}
+
+TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
+    EXPECT_THROW(registry.add({"Coin", "", {}, {}}), std::invalid_argument);
+    EXPECT_THROW(registry.add({"PlayerStart", "", {}, {}}), std::invalid_argument);
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", 1, ""}, {"a", 2, ""}}, {}}),
+                 std::invalid_argument);
+    EXPECT_EQ(registry.find("Gem"), nullptr);
+}
+
+TEST_F(PrefabRegistryTest, ReferenceTableListsPrefabsAndTheirSettings) {
+    EXPECT_EQ(registry.markdownReference(), "| Prefab | Setting | Type | Default | Meaning |\n"
+                                            "|--------|---------|------|---------|---------|\n"
+                                            "| `Coin` | | | | A coin \\| worth something. |\n"
+                                            "| | `worth` | int | `1` | Points it gives. |\n"
+                                            "| | `speed` | float | `2.5` | How fast it spins. |\n"
+                                            "| | `shiny` | bool | `false` | Whether it glints. |\n"
+                                            "| | `label` | string | `\"gold\"` | What it says. |\n"
+                                            "| `Marker` | | | | Nothing but a place. |\n");
+}
+
+// ---------------------------------------------------------------- level template
+
+// The sheets the test maps and the level prefabs draw from, with no image behind them. The props
+// sheet puts pivots at the bottom, as the game's does, so pictures must make up for it.
+class LevelTemplateTest : public test::WorldTest {
+protected:
+    SpriteLibrary sprites{nullptr};
+    PrefabRegistry prefabs;
+    std::vector<std::string> builtAt;
+
+    void SetUp() override {
+        sprites.addSheet("sprites/test_tiles", json::parse(R"({
+            "image": "sprites/test_tiles.png", "pivot": [0.5, 0.5],
+            "frames": {"ground_top": [0, 0, 16, 16], "platform": [16, 0, 16, 16],
+                       "spikes": [32, 0, 16, 16], "wall": [48, 0, 16, 16]}})"));
+        sprites.addSheet(kPropsSheet, json::parse(R"({
+            "image": "sprites/props.png", "pivot": [0.5, 0.0],
+            "frames": {"gate_0": [0, 0, 32, 48], "coin_bronze_0": [32, 0, 16, 16],
+                       "coin_silver_0": [48, 0, 16, 16], "gem_red": [64, 0, 16, 16],
+                       "gem_green": [80, 0, 16, 16], "gem_blue": [96, 0, 16, 16],
+                       "flame_0": [112, 0, 16, 16], "sign": [128, 0, 16, 16],
+                       "spikes": [144, 0, 16, 16]}})"));
+        prefabs.add({"Dot", "", {{"size", 1, ""}}, [this](GameObject& o, const PrefabSettings& s) {
+                         builtAt.push_back(o.name() + " size " +
+                                           std::to_string(s.get<int>("size")));
+                     }});
+    }
+
+    GameObject& spawn(const json& map) {
+        const TemplateRef level = buildLevelTemplate(parse(map), prefabs, sprites, kGroundLayer);
+        return world.instantiate(*level, {});
+    }
+
+    std::vector<BoxCollider2D*> colliders(const GameObject& level, std::string_view name) const {
+        std::vector<BoxCollider2D*> found;
+        for (BoxCollider2D* c : level.getComponentsInChildren<BoxCollider2D>()) {
+            if (c->gameObject().name() == name) {
+                found.push_back(c);
+            }
+        }
+        return found;
+    }
+};
+
+void expectBox(const Collider2D& c, Rect expected) {
+    const Rect b = c.bounds();
+    EXPECT_NEAR(b.x, expected.x, kSkin);
+    EXPECT_NEAR(b.y, expected.y, kSkin);
+    EXPECT_NEAR(b.w, expected.w, 2 * kSkin);
+    EXPECT_NEAR(b.h, expected.h, 2 * kSkin);
+}
+
+TEST_F(LevelTemplateTest, SolidTilesMergeIntoOneBoxPerRunOfAKind) {
+    // The player stands on column 1 of the bottom row, whose top is y = 0.
+    GameObject& level =
+        spawn(tiledMap({"..........", "..===.....", "..........", "####..##^^"}, {startOn(1, 2)}));
+    EXPECT_EQ(level.name(), "level-1(Clone)");
+    const auto ground = colliders(level, "Ground");
+    ASSERT_EQ(ground.size(), 2u);
+    expectBox(*ground[0], {-1.5f, -1.0f, 4.0f, 1.0f});
+    expectBox(*ground[1], {4.5f, -1.0f, 2.0f, 1.0f});
+    const auto platform = colliders(level, "Platform");
+    ASSERT_EQ(platform.size(), 1u);
+    expectBox(*platform[0], {0.5f, 1.0f, 3.0f, 1.0f});
+    for (const BoxCollider2D* solid : {ground[0], ground[1], platform[0]}) {
+        EXPECT_FALSE(solid->isTrigger);
+        EXPECT_EQ(solid->gameObject().layer(), kGroundLayer);
+    }
+}
+
+TEST_F(LevelTemplateTest, SpikesAreTriggersAlongTheirFloorTaggedSpikes) {
+    GameObject& level = spawn(tiledMap({"......", "##^^^#"}, {startOn(0, 0)}));
+    const auto spikes = colliders(level, "Spikes");
+    ASSERT_EQ(spikes.size(), 1u);
+    EXPECT_TRUE(spikes[0]->isTrigger);
+    EXPECT_TRUE(spikes[0]->gameObject().compareTag("Spikes"));
+    expectBox(*spikes[0], {1.5f, -1.0f, 3.0f, 0.5f});
+    EXPECT_EQ(colliders(level, "Ground").size(), 2u) << "spikes split the ground into two runs";
+    EXPECT_EQ(world.findAllWithTag("Spikes").size(), 1u);
+}
+
+TEST_F(LevelTemplateTest, DecorDrawsButNeitherBlocksNorSplitsRuns) {
+    json map = tiledMap({"....", "####"}, {startOn(0, 0)});
+    map["layers"].push_back(tileLayer({"~~..", ".~~."}, "decor"));
+    GameObject& level = spawn(map);
+    ASSERT_EQ(colliders(level, "Ground").size(), 1u);
+    EXPECT_EQ(level.getComponentsInChildren<BoxCollider2D>().size(), 1u);
+    EXPECT_EQ(level.getComponentsInChildren<SpriteRenderer>().size(), 8u);
+}
+
+TEST_F(LevelTemplateTest, EveryTileIsAPictureAtItsCentre) {
+    json map = tiledMap({".=", "#^"}, {startOn(0, 0)});
+    map["layers"][0]["data"][2] = kFlipXFlag | 1u;
+    GameObject& level = spawn(map);
+    struct Case {
+        std::string frame;
+        Vec2 centre;
+        int spriteX;
+        bool flipX;
+    };
+    const Case cases[] = {{"platform", {1.0f, 0.5f}, 16, false},
+                          {"ground_top", {0.0f, -0.5f}, 0, true},
+                          {"spikes", {1.0f, -0.5f}, 32, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        GameObject* tile = level.findChild(c.frame);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->transform().position(), c.centre);
+        const auto* picture = tile->getComponent<SpriteRenderer>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->sprite.x, c.spriteX);
+        EXPECT_EQ(picture->flipX, c.flipX);
+        EXPECT_EQ(picture->sortingOrder, 0);
+    }
+    EXPECT_EQ(level.getComponentsInChildren<SpriteRenderer>().size(), 3u);
+}
+
+TEST_F(LevelTemplateTest, ObjectsAreBuiltByTheirPrefabWhereTheMapPutsThem) {
+    GameObject& level = spawn(
+        tiledMap({"......", "......", "######"},
+                 {startOn(1, 1), point(2, "Dot", {64, 16}, "high", {property("size", "int", 3)}),
+                  rect(3, "Dot", {0, 0, 32, 32})}));
+    EXPECT_EQ(builtAt, (std::vector<std::string>{"high size 3", "Dot size 1"}))
+        << "named after the object, or its prefab when it has none";
+    GameObject* high = level.findChild("high");
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->transform().position(), (Vec2{2.5f, 1.0f}));
+    GameObject* box = level.findChild("Dot");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->transform().position(), (Vec2{-0.5f, 1.0f}));
+}
+
+TEST_F(LevelTemplateTest, RefusesBeforeSpawningWhatCannotBeBuilt) {
+    struct Case {
+        std::string what;
+        std::function<void(json&)> spoil;
+        std::string field;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"unknown prefab",
+         [](json& m) {
+             m["layers"][1]["objects"].push_back(point(2, "Lamp", {0, 0}));
+         },
+         "class", "no prefab named \"Lamp\""},
+        {"missing sheet", [](json& m) { m["properties"][0]["value"] = "tiles_stage9"; },
+         "property \"tiles\"", "no sprite sheet sprites/tiles_stage9.json"},
+        {"missing frame",
+         [](json& m) { m["tilesets"][0]["tiles"][3]["properties"][0]["value"] = "moss"; },
+         "tile 4 property \"frame\"", "has no frame \"moss\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json map = tiledMap({"..", "##"}, {startOn(0, 0)});
+        c.spoil(map);
+        const LevelError e =
+            errorOf([&] { buildLevelTemplate(parse(map), prefabs, sprites, kGroundLayer); });
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_THAT(e.what(), HasSubstr(c.problem));
+    }
+}
+
+// ---------------------------------------------------------------- the level prefabs
+
+class PrefabLevelPrefabsTest : public LevelTemplateTest {
+protected:
+    void SetUp() override {
+        LevelTemplateTest::SetUp();
+        registerLevelPrefabs(prefabs, sprites);
+    }
+
+    GameObject& place(const json& object) {
+        GameObject& level =
+            spawn(tiledMap({"........", "........", "########"}, {startOn(0, 1), object}));
+        return *level.findChild("it");
+    }
+};
+
+TEST_F(PrefabLevelPrefabsTest, PickupsAreTaggedTriggersWithTheirPicturesCentred) {
+    struct Case {
+        std::string prefab;
+        std::string tag;
+        int spriteX;
+    };
+    const Case cases[] = {{"Bronze", "Bronze", 32},    {"Silver", "Silver", 48},
+                          {"RedGem", "Red gem", 64},   {"GreenGem", "Green gem", 80},
+                          {"BlueGem", "Blue gem", 96}, {"Flame", "Flame", 112},
+                          {"Sign", "Sign", 128},       {"Spikes", "Spikes", 144}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefab);
+        GameObject& it = place(point(2, c.prefab, {72, 24}, "it"));
+        EXPECT_EQ(it.tag(), c.tag);
+        const auto* area = it.getComponent<BoxCollider2D>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->isTrigger);
+        const auto* picture = it.getComponentInChildren<SpriteRenderer>();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->sprite.x, c.spriteX);
+        const Rect drawn = picture->bounds();
+        EXPECT_NEAR(drawn.x + drawn.w * 0.5f, it.transform().position().x, kNear);
+        EXPECT_NEAR(drawn.y + drawn.h * 0.5f, it.transform().position().y, kNear);
+        world.destroy(it.transform().parent()->gameObject());
+        frames(1);
+    }
+}
+
+TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
+    // A 3 x 4 tile area standing on the ground's top, x 1.5..4.5 in the world.
+    GameObject& end = place(rect(2, "EndGame", {32, -32, 48, 64}, "it"));
+    EXPECT_EQ(end.tag(), "End game");
+    const auto* area = end.getComponent<BoxCollider2D>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->isTrigger);
+    expectBox(*area, {1.5f, 0.0f, 3.0f, 4.0f});
+    const Rect gate = end.getComponentInChildren<SpriteRenderer>()->bounds();
+    EXPECT_NEAR(gate.y, 0.0f, kNear);
+    EXPECT_NEAR(gate.x + gate.w * 0.5f, 3.0f, kNear);
+    EXPECT_NEAR(gate.w, 2.0f, kNear);
+}
+
+TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessage) {
+    GameObject& sign =
+        place(point(2, "Sign", {72, 24}, "it", {property("message", "string", "Jump!")}));
+    const auto* message = sign.getComponent<SignMessage>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text, "Jump!");
+}
+
+// ---------------------------------------------------------------- checking the list
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    PrefabRegistry prefabs;
+    std::map<std::string, std::string> files;
+    std::ostringstream out;
+    std::ostringstream err;
+
+    void SetUp() override {
+        prefabs.add({"Coin", "", {{"worth", 1, ""}}, {}});
+        writeFiles();
+    }
+
+    void writeFiles() {
+        files.clear();
+        files["levels/a.tmj"] = tiledMap({"....", "####"}, {startOn(0, 0)}).dump();
+        files["levels/b.tmj"] =
+            tiledMap({"......", "######"}, {startOn(0, 0), point(7, "Coin", {40, 8}, "gold")})
+                .dump();
+    }
+
+    int check(const std::vector<std::string>& list) {
+        const LevelSource source = [this](const std::string& path) {
+            const auto found = files.find(path);
+            if (found == files.end()) {
+                throw LevelError(std::string(fileNameOf(path)), "", "", "cannot be read");
+            }
+            return found->second;
+        };
+        return checkLevels(LevelList(list), source, prefabs, out, err);
+    }
+};
+
+TEST_F(LevelCheckTest, GoodLevelsGiveALineEachAndZero) {
+    EXPECT_EQ(check({"a.tmj", "b.tmj"}), kLevelsGood);
+    EXPECT_EQ(out.str(), "level 0: a.tmj, 4 x 2 tiles, 0 objects\n"
+                         "level 1: b.tmj, 6 x 2 tiles, 1 object\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(LevelCheckTest, TheFirstRefusalGoesToErrAndGivesTwo) {
+    struct Case {
+        std::string what;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"unknown setting",
+         [this] {
+             files["levels/b.tmj"] =
+                 tiledMap({"..", "##"}, {startOn(0, 0), point(7, "Coin", {8, 8}, "gold",
+                                                              {property("wroth", "int", 2)})})
+                     .dump();
+         },
+         "b.tmj: object 7 \"gold\": property \"wroth\": prefab Coin has no such setting\n"},
+        {"missing file", [this] { files.erase("levels/b.tmj"); }, "b.tmj: cannot be read\n"},
+        {"not a map", [this] { files["levels/b.tmj"] = "[]"; },
+         "b.tmj: expected a Tiled map object\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFiles();
+        out.str("");
+        err.str("");
+        c.spoil();
+        EXPECT_EQ(check({"a.tmj", "b.tmj", "a.tmj"}), kLevelsRefused);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(out.str(), "level 0: a.tmj, 4 x 2 tiles, 0 objects\n");
+    }
+}
+
+TEST(LevelCheckListTest, ReadsTheListInOrderAndRefusesABrokenOne) {
+    const LevelList list =
+        LevelList::parse(R"({"levels": ["level-0.tmj", "level-1.tmj"]})", "levels.json");
+    EXPECT_EQ(list.files(), (std::vector<std::string>{"level-0.tmj", "level-1.tmj"}));
+    EXPECT_EQ(list.assetPath(1), "levels/level-1.tmj");
+
+    const std::pair<std::string, std::string> broken[] = {
+        {"{", "levels.json: not JSON"},
+        {R"({"level": []})", "levels.json: levels: expected an array of level files"},
+        {R"({"levels": []})", "levels.json: levels: the game needs at least one level"},
+        {R"({"levels": ["a.tmj", 3]})", "levels.json: levels[1]: expected a file name"},
+    };
+    for (const auto& [text, message] : broken) {
+        SCOPED_TRACE(text);
+        EXPECT_THAT(errorOf([&] { LevelList::parse(text, "levels.json"); }).what(),
+                    HasSubstr(message));
+    }
+}
+
+} // namespace
+} // namespace sky

@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+"""Turns the ASCII level layouts in this folder into the Tiled maps the game reads.
+
+    python3 tools/levels/make_levels.py            # every tools/levels/*.txt
+    python3 tools/levels/make_levels.py level-1.txt
+
+Each layout becomes assets/levels/<name>.tmj. Before writing, the layout is walked the way the
+player moves (see docs/levels.md): a layout with a dead end, an unreachable pick-up or end, or a
+jump beyond the player's reach is refused with its file and line, and nothing is written.
+"""
+
+import json
+import pathlib
+import sys
+from collections import deque
+
+HERE = pathlib.Path(__file__).resolve().parent
+LEVELS = HERE.parent.parent / "assets" / "levels"
+TILE_PIXELS = 16
+
+# The tileset every generated map embeds: local id, class, frame of the map's sheet.
+TILES = [
+    (0, "Ground", "ground_top"),
+    (1, "Ground", "ground_fill"),
+    (2, "Ground", "wall"),
+    (3, "Platform", "platform"),
+    (4, "Spikes", "spikes"),
+    (5, "Ground", "ground_top_left"),
+    (6, "Ground", "ground_top_right"),
+]
+TILE_ID = {frame: tile_id for tile_id, _, frame in TILES}
+
+GROUND, PLATFORM, SPIKES, AIR = "#", "=", "^", "."
+# Point objects by their character; digits are signs, whose words the header gives.
+PICKUPS = {"b": "Bronze", "s": "Silver", "r": "RedGem", "g": "GreenGem", "u": "BlueGem",
+           "f": "Flame"}
+START, END = "P", "E"
+# The end gate's area, in tiles, with the E on its bottom left cell.
+END_WIDTH, END_HEIGHT = 2, 3
+FLAMES_PER_LEVEL = 3
+
+# How far a double jump takes the player, in whole tiles, kept inside what the game allows with a
+# margin (it rises about 5.5 units and clears 7-tile gaps): rows risen, from -> columns across
+# (-99 standing for any drop).
+DOUBLE_REACH = {-99: 6, 0: 6, 1: 5, 2: 5, 3: 3, 4: 3}
+# Rows of free space a jump needs above the higher floor for the player's body on the way.
+ARC_ROOM = 2
+# A pick-up is taken by touch when it hangs at most this many rows above a floor the player reaches,
+# or on the way of a jump.
+PICKUP_REACH = 3
+
+
+class LayoutError(Exception):
+    pass
+
+
+def read_layout(path):
+    header, rows, row_lines = {}, [], []
+    in_rows = False
+    for number, line in enumerate(path.read_text().splitlines(), start=1):
+        if not in_rows:
+            if line.strip() == "---":
+                in_rows = True
+            elif line.strip() and not line.startswith(";"):
+                key, sep, value = line.partition(":")
+                if not sep:
+                    raise LayoutError(f"{path.name}:{number}: expected 'key: value' or '---'")
+                header[key.strip()] = value.strip()
+            continue
+        rows.append(line.rstrip())
+        row_lines.append(number)
+    if not rows:
+        raise LayoutError(f"{path.name}: no rows after '---'")
+    width = len(rows[0])
+    for row, number in zip(rows, row_lines):
+        if len(row) != width:
+            raise LayoutError(f"{path.name}:{number}: row is {len(row)} wide, the first {width}")
+    return header, rows, row_lines
+
+
+class Layout:
+    def __init__(self, name, header, rows, row_lines):
+        self.name = name
+        self.header = header
+        self.rows = rows
+        self.row_lines = row_lines
+        self.width = len(rows[0])
+        self.height = len(rows)
+
+    def where(self, column, row):
+        return f"{self.name}:{self.row_lines[row]}: column {column}"
+
+    def at(self, column, row):
+        if 0 <= column < self.width and 0 <= row < self.height:
+            return self.rows[row][column]
+        return AIR
+
+    def solid(self, column, row):
+        return self.at(column, row) in (GROUND, PLATFORM)
+
+    def blocked(self, column, row):
+        return self.solid(column, row) or self.at(column, row) == SPIKES
+
+    def standing(self, column, row):
+        """Feet in this cell: free, with room for the body above and a floor below."""
+        return (0 <= column < self.width and 0 <= row < self.height - 1
+                and not self.blocked(column, row) and not self.blocked(column, row - 1)
+                and self.solid(column, row + 1))
+
+    def cells(self, wanted):
+        """Left to right, the way the player meets them."""
+        return [(c, r) for c in range(self.width) for r in range(self.height)
+                if self.rows[r][c] in wanted]
+
+
+def ground_frame(layout, column, row):
+    def ground(c, r):
+        # The map's sides and bottom continue the ground, so its edges show no seams.
+        inside = 0 <= c < layout.width and r < layout.height
+        return not inside or layout.at(c, r) == GROUND
+
+    left, right = ground(column - 1, row), ground(column + 1, row)
+    if not ground(column, row - 1):
+        if left and not right:
+            return "ground_top_right"
+        if right and not left:
+            return "ground_top_left"
+        return "ground_top"
+    return "ground_fill" if left and right else "wall"
+
+
+def tile_data(layout):
+    data = []
+    for row in range(layout.height):
+        for column in range(layout.width):
+            c = layout.at(column, row)
+            frame = {PLATFORM: "platform", SPIKES: "spikes"}.get(c)
+            if c == GROUND:
+                frame = ground_frame(layout, column, row)
+            data.append(0 if frame is None else TILE_ID[frame] + 1)
+    return data
+
+
+def reach(table, rise):
+    steps = [limit for least, limit in sorted(table.items()) if least <= rise]
+    return steps[-1] if rise <= max(table) else None
+
+
+def jump_clear(layout, c0, r0, c1, r1):
+    top = min(r0, r1)
+    low, high = sorted((c0, c1))
+    for c in range(low, high + 1):
+        # The body rises from the floor it leaves and comes down to the one it lands on.
+        floor = max([r for end, r in ((c0, r0), (c1, r1)) if end == c], default=top)
+        for r in range(top - ARC_ROOM, floor + 1):
+            if layout.solid(c, r):
+                return False
+            if r < top and layout.at(c, r) == SPIKES:
+                return False
+    return True
+
+
+def fall(layout, column, row):
+    """Where the player lands stepping into (column, row), or None for a pit or spikes."""
+    for r in range(row, layout.height):
+        if layout.at(column, r) == SPIKES or layout.solid(column, r):
+            return None
+        if layout.standing(column, r):
+            return (column, r)
+    return None
+
+
+def moves(layout, spot):
+    c0, r0 = spot
+    for step in (-1, 1):
+        landing = fall(layout, c0 + step, r0)
+        if landing:
+            yield landing
+    far = max(DOUBLE_REACH.values())
+    for r1 in range(max(0, r0 - max(DOUBLE_REACH)), layout.height):
+        for c1 in range(c0 - far, c0 + far + 1):
+            if (c1, r1) == spot or not layout.standing(c1, r1):
+                continue
+            limit = reach(DOUBLE_REACH, r0 - r1)
+            if limit is not None and abs(c1 - c0) <= limit and jump_clear(layout, c0, r0, c1, r1):
+                yield (c1, r1)
+
+
+def within_reach(layout, spot, targets):
+    """The cells the player's body passes through from this spot: jumping on the spot, and the
+    arcs of its jumps (over a gap or spikes, say)."""
+    c0, r0 = spot
+    cells = set()
+    for d in range(PICKUP_REACH + 1):
+        if layout.solid(c0, r0 - d):
+            break
+        cells.add((c0, r0 - d))
+    for c1, r1 in targets:
+        top = min(r0, r1)
+        low, high = sorted((c0, c1))
+        cells |= {(c, r) for c in range(low, high + 1) for r in range(top - ARC_ROOM, top + 1)}
+    return cells
+
+
+def check(layout):
+    """The player can reach the end from the start and from everywhere the start leads to."""
+    problems = []
+    starts, ends = layout.cells(START), layout.cells(END)
+    flames = layout.cells("f")
+    if len(starts) != 1 or len(ends) != 1:
+        problems.append(f"{layout.name}: needs one {START} and one {END}")
+        return problems
+    if len(flames) != FLAMES_PER_LEVEL:
+        problems.append(f"{layout.name}: {len(flames)} flames, expected {FLAMES_PER_LEVEL}")
+    start = starts[0]
+    if not layout.standing(*start):
+        problems.append(f"{layout.where(*start)}: the start is not on a floor")
+        return problems
+    end_column, end_row = ends[0]
+    if end_column <= start[0]:
+        problems.append(f"{layout.where(end_column, end_row)}: the end is left of the start")
+
+    graph, seen, queue = {}, {start}, deque([start])
+    while queue:
+        spot = queue.popleft()
+        graph[spot] = set(moves(layout, spot))
+        for nxt in graph[spot] - seen:
+            seen.add(nxt)
+            queue.append(nxt)
+    goal = {(c, end_row) for c in range(end_column, end_column + END_WIDTH)} & seen
+    if not goal:
+        problems.append(f"{layout.where(end_column, end_row)}: the end cannot be reached")
+        return problems
+
+    back = {spot: set() for spot in graph}
+    for spot, targets in graph.items():
+        for t in targets:
+            back.setdefault(t, set()).add(spot)
+    finishing, queue = set(goal), deque(goal)
+    while queue:
+        for before in back.get(queue.popleft(), ()):
+            if before not in finishing:
+                finishing.add(before)
+                queue.append(before)
+    stuck = sorted(seen - finishing)
+    if stuck:
+        problems.append(f"{layout.where(*stuck[0])}: a dead end: the end cannot be reached from here")
+
+    touched = set()
+    for spot in seen:
+        touched |= within_reach(layout, spot, graph[spot])
+    for c, r in layout.cells("".join(PICKUPS) + "123456789"):
+        if (c, r) not in touched:
+            problems.append(f"{layout.where(c, r)}: {layout.at(c, r)} is out of the player's reach")
+    return problems
+
+
+def pixels(tiles):
+    value = tiles * TILE_PIXELS
+    return int(value) if float(value).is_integer() else value
+
+
+def objects(layout):
+    def shape(kind, name, x, y, width=0, height=0, properties=()):
+        return {"id": 0, "name": name, "type": kind, "x": pixels(x), "y": pixels(y),
+                "width": pixels(width), "height": pixels(height), "rotation": 0,
+                "visible": True, "properties": list(properties)}
+
+    def point(kind, c, r, name="", properties=()):
+        # Pick-ups float in the middle of their cell; the start is the player's feet.
+        placed = shape(kind, name, c + 0.5, r + 1 if kind == "PlayerStart" else r + 0.5,
+                       properties=properties)
+        placed["point"] = True
+        return placed
+
+    placed = []
+    for c, r in layout.cells(START):
+        placed.append(point("PlayerStart", c, r))
+    for c, r in layout.cells(END):
+        placed.append(shape("EndGame", "end", c, r + 1 - END_HEIGHT, END_WIDTH, END_HEIGHT))
+    for c, r in layout.cells("123456789"):
+        key = f"sign {layout.at(c, r)}"
+        if key not in layout.header:
+            raise LayoutError(f"{layout.where(c, r)}: no '{key}:' line in the header")
+        placed.append(point("Sign", c, r, f"sign {layout.at(c, r)}",
+                            [{"name": "message", "type": "string",
+                              "value": layout.header[key]}]))
+    for c, r in layout.cells("".join(PICKUPS)):
+        placed.append(point(PICKUPS[layout.at(c, r)], c, r))
+    for number, o in enumerate(placed, start=1):
+        o["id"] = number
+    return placed
+
+
+def tiled_map(layout):
+    sheet = layout.header.get("tiles")
+    if not sheet:
+        raise LayoutError(f"{layout.name}: the header needs 'tiles: <sheet>'")
+    placed = objects(layout)
+    tileset = {
+        "firstgid": 1, "name": sheet, "tilewidth": TILE_PIXELS, "tileheight": TILE_PIXELS,
+        "tilecount": len(TILES), "columns": 0, "margin": 0, "spacing": 0,
+        "grid": {"orientation": "orthogonal", "width": 1, "height": 1},
+        "tiles": [{"id": tile_id, "type": kind,
+                   "properties": [{"name": "frame", "type": "string", "value": frame}]}
+                  for tile_id, kind, frame in TILES],
+    }
+    return {
+        "type": "map", "version": "1.10", "tiledversion": "1.10.2", "orientation": "orthogonal",
+        "renderorder": "right-down", "infinite": False, "compressionlevel": -1,
+        "width": layout.width, "height": layout.height,
+        "tilewidth": TILE_PIXELS, "tileheight": TILE_PIXELS,
+        "nextlayerid": 3, "nextobjectid": len(placed) + 1,
+        "properties": [{"name": "tiles", "type": "string", "value": sheet}],
+        "tilesets": [tileset],
+        "layers": [
+            {"id": 1, "name": "ground", "type": "tilelayer", "x": 0, "y": 0,
+             "width": layout.width, "height": layout.height, "opacity": 1, "visible": True,
+             "data": "DATA"},
+            {"id": 2, "name": "objects", "type": "objectgroup", "draworder": "topdown",
+             "x": 0, "y": 0, "opacity": 1, "visible": True, "objects": placed},
+        ],
+    }
+
+
+def write_map(layout, path):
+    text = json.dumps(tiled_map(layout), indent=1)
+    data = tile_data(layout)
+    rows = [",".join(str(v) for v in data[r * layout.width:(r + 1) * layout.width])
+            for r in range(layout.height)]
+    # One map row per line keeps the file readable and its diffs small.
+    text = text.replace('"DATA"', "[\n" + ",\n".join(rows) + "]")
+    path.write_text(text + "\n")
+
+
+def main(arguments):
+    sources = [HERE / a for a in arguments] or sorted(HERE.glob("*.txt"))
+    failed = False
+    for source in sources:
+        try:
+            layout = Layout(source.name, *read_layout(source))
+            problems = check(layout)
+            if problems:
+                raise LayoutError("\n".join(problems))
+            target = LEVELS / (source.stem + ".tmj")
+            write_map(layout, target)
+            print(f"{source.name} -> {target.relative_to(HERE.parent.parent)} "
+                  f"({layout.width} x {layout.height})")
+        except LayoutError as e:
+            print(e, file=sys.stderr)
+            failed = True
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
