@@ -15,6 +15,9 @@ constexpr float kFeetProbe = 0.25f;
 constexpr float kSpikesProbeRadius = 0.6f;
 // Wait a little past the double-jump delay, so the second press is never refused.
 constexpr double kDoubleJumpMargin = 0.08;
+// Falling with no ground this far below, a little ahead, is falling into a gap.
+constexpr float kLandingLookAhead = 0.8f;
+constexpr float kFallDepth = 12.0f;
 
 } // namespace
 
@@ -35,10 +38,14 @@ bool AutoPlayer::wallAhead() const {
            world().physics().raycast({p.x, p.y + kHeadHeight}, {1.0f, 0.0f}, wallDistance, ground);
 }
 
-bool AutoPlayer::gapAhead() const {
+bool AutoPlayer::groundBelow(float ahead, float depth) const {
     const Vec2 p = transform().position();
-    return !world().physics().raycast({p.x + lookAhead, p.y + kChestHeight}, {0.0f, -1.0f},
-                                      gapDepth, movement_->ground);
+    return static_cast<bool>(world().physics().raycast({p.x + ahead, p.y + kChestHeight},
+                                                       {0.0f, -1.0f}, depth, movement_->ground));
+}
+
+bool AutoPlayer::gapAhead() const {
+    return !groundBelow(lookAhead, gapDepth);
 }
 
 bool AutoPlayer::spikesAhead() const {
@@ -87,7 +94,7 @@ void AutoPlayer::steer(Input& input) {
                          movement_->gameObject().getComponent<Rigidbody2D>()->velocity().y < 0.0f;
     if (airborne_ && !doubleUsed_ &&
         now - jumpedAt_ > movement_->doubleJumpDelay + kDoubleJumpMargin &&
-        (blocked || (falling && gapAhead()))) {
+        (blocked || (falling && !groundBelow(kLandingLookAhead, kFallDepth)))) {
         input.setKey("space", true);
         jumpHeld_ = true;
         doubleUsed_ = true;

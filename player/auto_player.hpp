@@ -12,7 +12,8 @@ class PlayerMovement;
 // and jumps again in the air when the first jump will not do.
 class AutoPlayer : public Component, public InputDriver {
 public:
-    float lookAhead = 1.6f;    // how far ahead a gap or spikes make it jump
+    float lookAhead = 1.6f;    // how far ahead spikes make it jump
+    float edgeAhead = 0.45f;   // a gap this far ahead: the feet are at the edge, jump now
     float wallDistance = 1.2f; // how near a wall makes it jump
     float gapDepth = 3.0f;     // a drop deeper than this ahead counts as a gap
 
@@ -23,6 +24,7 @@ public:
 private:
     bool wallAhead() const;
     bool gapAhead() const;
+    bool groundBelow(float ahead, float depth) const;
     bool spikesAhead() const;
     bool grounded() const;
 

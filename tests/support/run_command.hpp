@@ -13,9 +13,9 @@ struct CommandResult {
     std::string out;
 };
 
-// Runs the game's executable through the shell with the given arguments (already quoted).
-inline CommandResult runSkyvale(const std::string& arguments) {
-    const std::string command = std::string("'") + SKYVALE_BINARY + "' " + arguments + " 2>&1";
+// Runs a shell command line, with its standard error folded into the output.
+inline CommandResult runShell(const std::string& line) {
+    const std::string command = line + " 2>&1";
     CommandResult result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -29,6 +29,11 @@ inline CommandResult runSkyvale(const std::string& arguments) {
     const int raw = pclose(pipe);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
+}
+
+// Runs the game's executable with the given arguments (already quoted for the shell).
+inline CommandResult runSkyvale(const std::string& arguments) {
+    return runShell(std::string("'") + SKYVALE_BINARY + "' " + arguments);
 }
 
 // A fresh folder that is removed with the object.
