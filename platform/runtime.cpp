@@ -114,9 +114,12 @@ public:
         }
     }
 
-    bool saveRecording() const {
+    bool saveRecording() {
         if (!options_.recordPath) {
             return true;
+        }
+        if (recordedUpTo_ >= 0) {
+            recording_.finish(recordedUpTo_);
         }
         std::ofstream out(*options_.recordPath, std::ios::trunc);
         out << recording_.serialise();
@@ -206,7 +209,7 @@ private:
         inputs.holds = world_.ui().heldNames();
         inputs.taps = world_.ui().clickedThisFrame();
         recording_.append(frame, std::move(inputs));
-        recording_.finish(frame);
+        recordedUpTo_ = frame;
     }
 
     void takeScreenshot() {
@@ -235,6 +238,7 @@ private:
     std::optional<SceneDrawer> drawer_;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
     bool screenshotTaken_ = false;
+    std::int64_t recordedUpTo_ = -1;
 };
 
 // SDL's lifetime around a run: started first, shut down last.

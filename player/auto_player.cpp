@@ -6,6 +6,8 @@
 #include "platform/rigidbody2d.hpp"
 #include "player/player_movement.hpp"
 
+#include <algorithm>
+
 namespace sky {
 namespace {
 
@@ -15,9 +17,14 @@ constexpr float kFeetProbe = 0.25f;
 constexpr float kSpikesProbeRadius = 0.6f;
 // Wait a little past the double-jump delay, so the second press is never refused.
 constexpr double kDoubleJumpMargin = 0.08;
-// Falling with no ground this far below, a little ahead, is falling into a gap.
-constexpr float kLandingLookAhead = 0.8f;
+// A fall deeper than this below the jump is a fall out of the level.
 constexpr float kFallDepth = 12.0f;
+constexpr int kPlanFrames = 240;
+// The movement's gravity shaping and fall cap, as the player's controller applies them.
+constexpr float kRisingGravity = 3.0f;
+constexpr float kFallingGravity = 2.5f;
+constexpr float kFallCap = 13.0f;
+constexpr float kBodyHalfWidth = 0.3f;
 
 } // namespace
 
@@ -65,6 +72,36 @@ bool AutoPlayer::grounded() const {
         world().physics().raycast(p, {0.0f, -1.0f}, kFeetProbe, movement_->ground));
 }
 
+// Follows the fall the player is in, frame by frame, with the movement's own gravity shaping,
+// and says whether it ends on ground.
+bool AutoPlayer::landsAsItIs() const {
+    const auto* body = getComponent<Rigidbody2D>();
+    if (!body) {
+        return true;
+    }
+    const float g = -world().physics().gravity().y;
+    const float dt = GameTime::kFixedDeltaTime;
+    Vec2 p = transform().position();
+    const float giveUpBelow = p.y - kFallDepth;
+    float vy = body->velocity().y;
+    const float vx = movement_->PlayerSpeed;
+    for (int frame = 0; frame < kPlanFrames && p.y > giveUpBelow; ++frame) {
+        vy = std::max(vy - g * (vy < 0.0f ? kFallingGravity : kRisingGravity) * dt, -kFallCap);
+        // Running into a wall in the air is not getting across.
+        if (world().physics().raycast({p.x, p.y + kChestHeight}, {1.0f, 0.0f},
+                                      vx * dt + kBodyHalfWidth, movement_->ground)) {
+            return false;
+        }
+        const Vec2 next{p.x + vx * dt, p.y + vy * dt};
+        if (vy < 0.0f && world().physics().raycast(p, {0.0f, -1.0f}, p.y - next.y + kFeetProbe,
+                                                   movement_->ground)) {
+            return true;
+        }
+        p = next;
+    }
+    return false;
+}
+
 void AutoPlayer::steer(Input& input) {
     if (!movement_ || !isActiveAndEnabled()) {
         return;
@@ -90,11 +127,9 @@ void AutoPlayer::steer(Input& input) {
         jumpedAt_ = now;
         return;
     }
-    const bool falling = movement_->gameObject().getComponent<Rigidbody2D>() &&
-                         movement_->gameObject().getComponent<Rigidbody2D>()->velocity().y < 0.0f;
     if (airborne_ && !doubleUsed_ &&
         now - jumpedAt_ > movement_->doubleJumpDelay + kDoubleJumpMargin &&
-        (blocked || (falling && !groundBelow(kLandingLookAhead, kFallDepth)))) {
+        (blocked || !landsAsItIs())) {
         input.setKey("space", true);
         jumpHeld_ = true;
         doubleUsed_ = true;

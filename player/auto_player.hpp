@@ -25,6 +25,7 @@ private:
     bool wallAhead() const;
     bool gapAhead() const;
     bool groundBelow(float ahead, float depth) const;
+    bool landsAsItIs() const;
     bool spikesAhead() const;
     bool grounded() const;
 
