@@ -20,7 +20,10 @@ float halfHeightOf(const Camera2D& camera) {
 ViewScaler::ViewScaler(int windowWidth, int windowHeight)
     : windowWidth_(std::max(windowWidth, kSmallestWindowSide)),
       windowHeight_(std::max(windowHeight, kSmallestWindowSide)) {
-    scale_ = std::max(windowHeight_ / kViewHeightPixels, kSmallestScale);
+    // The nearest whole number: a sliver of the view cropped reads better than wide bars.
+    scale_ = std::max(
+        static_cast<int>(std::lround(static_cast<double>(windowHeight_) / kViewHeightPixels)),
+        kSmallestScale);
     // Rounded down so the scaled view never overflows the window's width.
     const std::int64_t width =
         static_cast<std::int64_t>(kViewHeightPixels) * windowWidth_ / windowHeight_;

@@ -6,8 +6,9 @@
 namespace sky {
 
 // Where the low-resolution world view and the UI canvas sit in a window. The view is
-// kViewHeightPixels tall and as wide as the window's aspect allows, scaled by the largest whole
-// number that fits the height and centred; a window shorter than the view shows its middle.
+// kViewHeightPixels tall and as wide as the window's aspect allows, scaled by the whole number
+// nearest to the window's height over the view's and centred: a window a little short of the
+// scaled view shows its middle, a window a little taller shows thin bars.
 // Window coordinates are pixels from the top-left, y down; the view's are the same at view
 // resolution; the world's y points up.
 class ViewScaler {

@@ -210,9 +210,15 @@ Hud addHud(World& world, GameManager& manager, PlayerMovement& player, bool touc
                        {10.0f, kMargin}, 48.0f, 54.0f);
     ui::image(canvas, "Coin icon", hud(world, "coin"),
               {{1.0f, 0.0f}, {-250.0f, kMargin}, {40.0f, 40.0f}, {0.0f, 0.0f}});
-    ui::label(canvas, "Coin counter", "0",
-              {{1.0f, 0.0f}, {-200.0f, kMargin}, {100.0f, 40.0f}, {0.0f, 0.0f}}, 32.0f)
-        .align = TextDraw::Align::Left;
+    // A dark copy behind the count keeps it readable over white clouds.
+    constexpr Vec2 kShadowOffset{3.0f, 3.0f};
+    const Place counter{{1.0f, 0.0f}, {-200.0f, kMargin}, {100.0f, 40.0f}, {0.0f, 0.0f}};
+    Place shadow = counter;
+    shadow.position += kShadowOffset;
+    Text& behind = ui::label(canvas, "Coin counter shadow", "0", shadow, 32.0f);
+    behind.align = TextDraw::Align::Left;
+    behind.color = {0.12f, 0.1f, 0.22f, 0.85f};
+    ui::label(canvas, "Coin counter", "0", counter, 32.0f).align = TextDraw::Align::Left;
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
                [&manager] { manager.PauseManager(1); })
