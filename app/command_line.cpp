@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 
 namespace sky::app {
 namespace {
@@ -71,6 +72,20 @@ Command parseCommandLine(int argc, char** argv) {
             ->check(CLI::ExistingFile);
     levelOption->excludes(levelFileOption);
     cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    std::string windowSize;
+    auto* sizeOption =
+        cli.add_option("--window-size", windowSize, "window size, WIDTHxHEIGHT (1280x720)")
+            ->check(CLI::Validator(
+                [](std::string& text) {
+                    int w = 0;
+                    int h = 0;
+                    char x = 0;
+                    std::istringstream in(text);
+                    return (in >> w >> x >> h) && x == 'x' && w > 0 && h > 0 && in.eof()
+                               ? std::string()
+                               : "\"" + text + "\" is not WIDTHxHEIGHT";
+                },
+                "WxH"));
     cli.add_flag("--check-levels", run.checkLevels,
                  "check every listed level and exit (2 on the first bad one)");
     cli.get_option("--windowed")->excludes("--fullscreen");
@@ -138,6 +153,10 @@ Command parseCommandLine(int argc, char** argv) {
     }
     if (*levelOption) {
         run.level = level;
+    }
+    if (*sizeOption) {
+        char x = 0;
+        std::istringstream(windowSize) >> run.windowWidth >> x >> run.windowHeight;
     }
     if (*levelFileOption) {
         run.levelFile = levelFile;

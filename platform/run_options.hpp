@@ -26,6 +26,8 @@ struct RunOptions {
     std::optional<std::string> levelFile; // play a level file that is not in the list
     bool checkLevels = false;             // validate every listed level and stop
     bool autoplay = false;                // a built-in player plays the level
+    int windowWidth = 1280;               // the window, or the headless screen of a screenshot
+    int windowHeight = 720;
 };
 
 } // namespace sky

@@ -26,8 +26,6 @@ namespace sky {
 namespace {
 
 constexpr const char* kTitle = "Skyvale";
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
 // A frame that took longer than this (a breakpoint, a dragged window) counts as this long.
 constexpr float kLongestFrame = 0.1f;
 constexpr double kTimeEpsilon = 1e-9;
@@ -297,14 +295,14 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
     std::unique_ptr<RenderDevice> device;
     if (windowed) {
         device =
-            RenderDevice::createWindow(kTitle, kWindowWidth, kWindowHeight,
+            RenderDevice::createWindow(kTitle, options_.windowWidth, options_.windowHeight,
                                        options_.windowMode == RunOptions::WindowMode::Fullscreen);
         if (!device) {
             std::cerr << "skyvale: could not open a window: " << RenderDevice::lastError() << '\n';
             return 1;
         }
     } else if (options_.screenshotPath) {
-        device = RenderDevice::createOffscreen(kWindowWidth, kWindowHeight);
+        device = RenderDevice::createOffscreen(options_.windowWidth, options_.windowHeight);
     }
 
     int status = 0;
