@@ -12,6 +12,13 @@
 #include "platform/world.hpp"
 
 namespace sky {
+namespace {
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+} // namespace
 
 SceneDrawer::SceneDrawer(RenderDevice& device) : device_(device) {
     whitePixel_.texture = device_.createTexture(1, 1, {0xFFFFFFFFu});
@@ -25,8 +32,13 @@ void SceneDrawer::draw(const World& world) {
     device_.beginFrame(camera ? camera->backgroundColor : Color::black());
     if (camera) {
         sprites_.clear();
+        // Only what the camera can see goes to the device; a level holds far more than a screen.
+        const Camera2D view = camera->view();
+        const float halfWidth = camera->halfWidth();
+        const Rect seen{view.centre.x - halfWidth, view.centre.y - view.halfHeight,
+                        2.0f * halfWidth, 2.0f * view.halfHeight};
         for (const SpriteRenderer* r : world.componentsOf<SpriteRenderer>()) {
-            if (r->isActiveAndEnabled() && r->sprite.valid()) {
+            if (r->isActiveAndEnabled() && r->sprite.valid() && overlaps(r->bounds(), seen)) {
                 sprites_.push_back(r->draw());
             }
         }
