@@ -29,6 +29,7 @@
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_catalogue.hpp"
+#include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
 #include <array>
@@ -58,19 +59,6 @@ Sprite hud(World& world, const std::string& frame) {
     return world.sprites().sprite(kHud, frame);
 }
 
-ClipId clip(World& world, const std::string& name) {
-    AudioDevice* audio = world.audio();
-    return audio ? audio->loadClip("sounds/" + name + ".wav") : ClipId{};
-}
-
-std::vector<ClipId> clips(World& world, const std::string& stem, int count) {
-    std::vector<ClipId> list;
-    for (int i = 1; i <= count; ++i) {
-        list.push_back(clip(world, stem + "_" + std::to_string(i)));
-    }
-    return list;
-}
-
 template <class Cue> Cue& cuePlayer(World& world, const std::string& name, const std::string& tag) {
     GameObject& o = world.createObject(name);
     o.setTag(tag);
@@ -80,27 +68,27 @@ template <class Cue> Cue& cuePlayer(World& world, const std::string& name, const
 
 void addSounds(World& world) {
     auto& player = cuePlayer<SoundManager>(world, "Player sounds", SoundManager::kTag);
-    player.jumpClips = clips(world, "jump", 3);
-    player.attackClips = clips(world, "attack", 3);
-    player.hurtClips = clips(world, "hurt", 3);
-    player.throwPotionClip = clip(world, "throw");
+    player.jumpClips = soundClips(world, "jump", 3);
+    player.attackClips = soundClips(world, "attack", 3);
+    player.hurtClips = soundClips(world, "hurt", 3);
+    player.throwPotionClip = soundClip(world, "throw");
 
     auto& pickUps = cuePlayer<WorldSounds>(world, "World sounds", WorldSounds::kTag);
-    pickUps.coinsClip = clip(world, "coin");
-    pickUps.gemsClip = clip(world, "gem");
-    pickUps.flameClip = clip(world, "flame");
-    pickUps.pickUpHeart = clip(world, "heart");
-    pickUps.pickUpPotion = clip(world, "potion");
-    pickUps.openChest = clip(world, "chest");
+    pickUps.coinsClip = soundClip(world, "coin");
+    pickUps.gemsClip = soundClip(world, "gem");
+    pickUps.flameClip = soundClip(world, "flame");
+    pickUps.pickUpHeart = soundClip(world, "heart");
+    pickUps.pickUpPotion = soundClip(world, "potion");
+    pickUps.openChest = soundClip(world, "chest");
 
     cuePlayer<PotionSounds>(world, "Potion sounds", PotionSounds::kTag).clips =
-        clips(world, "explosion", 2);
+        soundClips(world, "explosion", 2);
 }
 
 GameObject& addMusic(World& world) {
     GameObject& o = world.createObject("Game music");
     o.addComponent<AudioSource>();
-    o.addComponent<GameMusic>().Songs = clips(world, "music", 3);
+    o.addComponent<GameMusic>().Songs = soundClips(world, "music", 3);
     return o;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_list.hpp"
+#include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
 namespace sky::scenes {
@@ -20,11 +21,6 @@ namespace {
 constexpr int kColumns = 6;
 constexpr float kButtonSize = 120.0f;
 constexpr float kButtonStep = 150.0f;
-
-ClipId clip(World& world, const std::string& name) {
-    AudioDevice* audio = world.audio();
-    return audio ? audio->loadClip("sounds/" + name + ".wav") : ClipId{};
-}
 
 } // namespace
 
@@ -36,12 +32,12 @@ void buildLevelSelectScene(World& world) {
 
     GameObject& music = world.createObject("Menu music");
     music.addComponent<AudioSource>();
-    music.addComponent<GameMusic>().Songs = {clip(world, "menu_music")};
+    music.addComponent<GameMusic>().Songs = {soundClip(world, "menu_music")};
     music.setActive(world.prefs().GetInt(progress::kMusic) != 0);
     GameObject& soundObject = world.createObject("Menu sounds");
     soundObject.addComponent<AudioSource>();
     auto& sounds = soundObject.addComponent<MenuSounds>();
-    sounds.buttonClip = clip(world, "button");
+    sounds.buttonClip = soundClip(world, "button");
     world.createObject("Ads").addComponent<AdsManager>();
 
     GameObject& canvas = ui::canvas(world, "Menu canvas", 0);
