@@ -80,6 +80,12 @@ struct WaitCase {
     int framesUntilResume;
 };
 
+// Names each case by its numbers in test listings.
+void PrintTo(const WaitCase& c, std::ostream* out) {
+    *out << c.seconds << " s at time scale " << c.timeScale << " -> " << c.framesUntilResume
+         << " frames";
+}
+
 class RoutineWaitTest : public RoutineTest, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(RoutineWaitTest, ResumesOnTheFrameTheScaledTimeRunsOut) {
