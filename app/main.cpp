@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
     if (options.checkLevels) {
         return scenes::checkShippedLevels(std::cout, std::cerr);
     }
+    if (options.levelFile) {
+        if (const auto problem = scenes::levelFileProblem(*options.levelFile)) {
+            std::cerr << "skyvale: " << *problem << '\n';
+            return app::kUsageError;
+        }
+    }
     Runtime runtime(options);
     return runtime.run(scenes::setUpGame);
 }

@@ -60,6 +60,18 @@ std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::s
     return levels;
 }
 
+std::optional<std::string> levelFileProblem(const std::string& path) {
+    SpriteLibrary sprites(nullptr);
+    PrefabRegistry prefabs;
+    registerLevelPrefabs(prefabs, sprites);
+    try {
+        prefabs.validate(readOwnFile(path));
+    } catch (const LevelError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 int checkShippedLevels(std::ostream& out, std::ostream& err) {
     SpriteLibrary sprites(nullptr);
     PrefabRegistry prefabs;

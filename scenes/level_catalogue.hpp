@@ -22,4 +22,8 @@ std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::s
 // `skyvale --check-levels`: every listed level against the game's prefabs.
 int checkShippedLevels(std::ostream& out, std::ostream& err);
 
+// A level file given on the command line, checked before anything starts: the reason it cannot
+// be played, or nothing.
+std::optional<std::string> levelFileProblem(const std::string& path);
+
 } // namespace sky::scenes

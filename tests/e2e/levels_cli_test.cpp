@@ -35,6 +35,22 @@ TEST(LevelsCommandLineTest, ABrokenLevelIsNamedAndExitsWithTwo) {
     EXPECT_THAT(checked.out, HasSubstr("level-1.tmj"));
 }
 
+TEST(LevelsCommandLineTest, ALevelFileIsPlayedOrRefusedBeforeAnythingStarts) {
+    TempFolder data;
+    const std::string good = std::string(SKYVALE_SOURCE_DIR) + "/assets/levels/level-1.tmj";
+    const auto played = runSkyvale("--headless --max-seconds 0.5 --level-file '" + good +
+                                   "' --data-dir " + data.quoted());
+    EXPECT_EQ(played.status, 0) << played.out;
+    {
+        std::ofstream broken(data.path() / "broken.tmj");
+        broken << R"({"type": "map", "orientation": "orthogonal"})";
+    }
+    const auto refused = runSkyvale("--headless --level-file " + data.quoted("broken.tmj") +
+                                    " --data-dir " + data.quoted());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.out, HasSubstr("broken.tmj"));
+}
+
 TEST(LevelsCommandLineTest, AFreshInstallPlaysTheFirstLevelHeadless) {
     TempFolder data;
     const auto run =
