@@ -30,6 +30,7 @@ constexpr float kBodyHalfWidth = 0.3f;
 
 void AutoPlayer::start() {
     movement_ = getComponent<PlayerMovement>();
+    body_ = getComponent<Rigidbody2D>();
     world().addInputDriver(*this);
 }
 
@@ -75,15 +76,14 @@ bool AutoPlayer::grounded() const {
 // Follows the fall the player is in, frame by frame, with the movement's own gravity shaping,
 // and says whether it ends on ground.
 bool AutoPlayer::landsAsItIs() const {
-    const auto* body = getComponent<Rigidbody2D>();
-    if (!body) {
+    if (!body_) {
         return true;
     }
     const float g = -world().physics().gravity().y;
     const float dt = GameTime::kFixedDeltaTime;
     Vec2 p = transform().position();
     const float giveUpBelow = p.y - kFallDepth;
-    float vy = body->velocity().y;
+    float vy = body_->velocity().y;
     const float vx = movement_->PlayerSpeed;
     for (int frame = 0; frame < kPlanFrames && p.y > giveUpBelow; ++frame) {
         vy = std::max(vy - g * (vy < 0.0f ? kFallingGravity : kRisingGravity) * dt, -kFallCap);

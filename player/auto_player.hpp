@@ -6,6 +6,7 @@
 namespace sky {
 
 class PlayerMovement;
+class Rigidbody2D;
 
 // A built-in player for demos and for showing that a level can be won: it holds right and
 // presses jump, as a person at the keyboard would, when a wall, a gap or spikes come up ahead,
@@ -30,6 +31,7 @@ private:
     bool grounded() const;
 
     PlayerMovement* movement_ = nullptr;
+    Rigidbody2D* body_ = nullptr;
     bool jumpHeld_ = false;
     bool airborne_ = false;
     bool doubleUsed_ = false;
