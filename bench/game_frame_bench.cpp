@@ -1,19 +1,10 @@
-#include "platform/audio_device.hpp"
-#include "platform/input.hpp"
-#include "platform/local_ads_provider.hpp"
-#include "platform/preferences.hpp"
-#include "platform/render_device.hpp"
+#include "game_run.hpp"
 #include "platform/replay.hpp"
-#include "platform/run_options.hpp"
 #include "platform/scene_drawer.hpp"
-#include "platform/sprite_library.hpp"
-#include "platform/world.hpp"
-#include "scenes/scene_list.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <vector>
 
 // The game scene as the player sees it: one level played from its replay (game seconds per wall
@@ -23,51 +14,15 @@ namespace {
 
 using namespace sky;
 using Clock = std::chrono::steady_clock;
+using bench::GameRun;
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 constexpr int kWarmUpFrames = 120;
 
-// Everything a run of the game scene needs, headless, with a store of its own.
-struct GameRun {
-    std::filesystem::path folder;
-    std::unique_ptr<Preferences> prefs;
-    std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
-    std::unique_ptr<RenderDevice> device;
-    std::unique_ptr<SpriteLibrary> sprites;
-    LocalAdsProvider ads;
-    std::unique_ptr<World> world;
-
-    GameRun(bool draw, int level) {
-        folder =
-            std::filesystem::temp_directory_path() / ("skyvale-bench-" + std::to_string(level));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        prefs = std::make_unique<Preferences>(folder);
-        if (draw) {
-            device = RenderDevice::createOffscreen(kWidth, kHeight);
-        }
-        sprites = std::make_unique<SpriteLibrary>(device.get());
-        world = std::make_unique<World>(
-            WorldServices{prefs.get(), audio.get(), &ads, sprites.get()}, 1);
-        RunOptions options;
-        options.level = level;
-        world->loadScene(scenes::setUpGame(*world, options));
-        world->applyPendingSceneLoad();
-    }
-    ~GameRun() {
-        world.reset();
-        prefs.reset();
-        std::filesystem::remove_all(folder);
-    }
-    void frame() {
-        world->input().beginFrame();
-        ads.update(*world, GameTime::kFixedDeltaTime);
-        world->frame(GameTime::kFixedDeltaTime);
-        prefs->commit();
-        audio->advance(GameTime::kFixedDeltaTime);
-    }
-};
+RunOptions levelOptions(int level) {
+    RunOptions options;
+    options.level = level;
+    return options;
+}
 
 void playLevelFromReplay(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
@@ -76,7 +31,7 @@ void playLevelFromReplay(benchmark::State& state) {
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {
-        GameRun run(false, level);
+        GameRun run(false, levelOptions(level), std::to_string(level));
         ReplayInputs before;
         const auto start = Clock::now();
         for (std::int64_t f = 0; f <= replay.lastFrame(); ++f) {
@@ -96,7 +51,7 @@ void playLevelFromReplay(benchmark::State& state) {
 }
 
 void drawGameFrame(benchmark::State& state) {
-    GameRun run(true, 0);
+    GameRun run(true, levelOptions(0), "draw");
     for (int i = 0; i < kWarmUpFrames; ++i) {
         run.frame();
     }

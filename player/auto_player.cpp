@@ -1,5 +1,6 @@
 #include "player/auto_player.hpp"
 
+#include "level/drop_script.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/input.hpp"
@@ -24,7 +25,6 @@ constexpr int kPlanFrames = 240;
 constexpr float kRisingGravity = 3.0f;
 constexpr float kFallingGravity = 2.5f;
 constexpr float kFallCap = 13.0f;
-constexpr float kBodyHalfWidth = 0.3f;
 
 } // namespace
 
@@ -56,15 +56,18 @@ bool AutoPlayer::gapAhead() const {
     return !groundBelow(lookAhead, gapDepth);
 }
 
-bool AutoPlayer::spikesAhead() const {
-    const Vec2 p = transform().position();
-    for (const Collider2D* c : world().physics().overlapCircleAll(
-             {p.x + lookAhead, p.y + kChestHeight}, kSpikesProbeRadius, kAllLayers)) {
+bool AutoPlayer::spikesAt(Vec2 point, float radius) const {
+    for (const Collider2D* c : world().physics().overlapCircleAll(point, radius, kAllLayers)) {
         if (c->gameObject().compareTag("Spikes")) {
             return true;
         }
     }
     return false;
+}
+
+bool AutoPlayer::spikesAhead() const {
+    const Vec2 p = transform().position();
+    return spikesAt({p.x + lookAhead, p.y + kChestHeight}, kSpikesProbeRadius);
 }
 
 bool AutoPlayer::grounded() const {
@@ -93,27 +96,63 @@ bool AutoPlayer::landsAsItIs() const {
             return false;
         }
         const Vec2 next{p.x + vx * dt, p.y + vy * dt};
-        if (vy < 0.0f && world().physics().raycast(p, {0.0f, -1.0f}, p.y - next.y + kFeetProbe,
-                                                   movement_->ground)) {
-            return true;
+        if (vy < 0.0f) {
+            if (const RaycastHit2D floor = world().physics().raycast(
+                    p, {0.0f, -1.0f}, p.y - next.y + kFeetProbe, movement_->ground)) {
+                return !spikesAt(floor.point);
+            }
         }
         p = next;
     }
     return false;
 }
 
+// The first enemy or container inside the circle the player's strike would test now (it only
+// ever runs right); pumps only pump, so they are left alone.
+GameObject* AutoPlayer::targetInReach() const {
+    const Vec2 p = transform().position();
+    for (Collider2D* c : world().physics().overlapCircleAll(
+             {p.x + movement_->attackOffset, p.y}, movement_->attackRange,
+             movement_->enemyLayer | movement_->dropLayer)) {
+        if (!c->gameObject().compareTag("Pump")) {
+            return &c->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// A strike is a press released the next frame: the attack goes off on the release.
+void AutoPlayer::strike(Input& input, GameObject* target, double now) {
+    if (fireHeld_) {
+        input.setButton("Fire1", false);
+        fireHeld_ = false;
+        return;
+    }
+    if (!target || now - struckAt_ < strikeEvery) {
+        return;
+    }
+    input.setButton("Fire1", true);
+    fireHeld_ = true;
+    struckAt_ = now;
+    if (const auto* drop = target->getComponent<DropScript>(); drop && drop->Chest) {
+        waitUntil_ = now + lootWait;
+    }
+}
+
 void AutoPlayer::steer(Input& input) {
     if (!movement_ || !isActiveAndEnabled()) {
         return;
     }
-    input.setKey("right", !movement_->stopCommands);
+    const double now = world().time().time;
+    GameObject* target = movement_->stopCommands ? nullptr : targetInReach();
+    strike(input, target, now);
+    input.setKey("right", !movement_->stopCommands && !target && now >= waitUntil_);
     // A press lasts one frame, so the next one is a fresh key-down.
     if (jumpHeld_) {
         input.setKey("space", false);
         jumpHeld_ = false;
         return;
     }
-    const double now = world().time().time;
     const bool onGround = grounded();
     if (onGround && now - jumpedAt_ > movement_->doubleJumpDelay) {
         airborne_ = false;

@@ -1,15 +1,20 @@
 #include "player/player_movement.hpp"
 
+#include "enemies/enemy_health.hpp"
 #include "level/camera_script.hpp"
+#include "level/drop_script.hpp"
 #include "level/game_manager.hpp"
 #include "level/sound_manager.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/game_object.hpp"
+#include "platform/preferences.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
+#include "player/player_potion.hpp"
+#include "progress/progress_keys.hpp"
 
 #include <algorithm>
 
@@ -21,6 +26,23 @@ constexpr const char* kEndGameTag = "End game";
 constexpr const char* kJumping = "isJumping";
 constexpr const char* kFalling = "isFalling";
 constexpr const char* kRunning = "isRunning";
+constexpr const char* kMeleeAttack = "Melee attack";
+constexpr const char* kJumpMeleeAttack = "Jump melee attack";
+constexpr const char* kThrowAttack = "Player throw attack";
+
+constexpr const char* kPumpTag = "Pump";
+constexpr const char* kPumpTrigger = "Pump";
+
+// The card that throws potions further.
+constexpr int kFarThrowCard = 10;
+constexpr float kFarThrowBonus = 3.5f;
+// A ground strike roots the player this long; the blow lands a little after the swing starts.
+constexpr float kFreezeTime = 0.2f;
+constexpr float kStrikeDelay = 0.1f;
+// The air strike's swing outlasts the ground one.
+constexpr float kAirStrikeExtraCoolDown = 0.25f;
+// The throw's pose holds the jump and fall poses back this long.
+constexpr float kThrowPoseTime = 0.2f;
 
 constexpr Vec2 kDown{0.0f, -1.0f};
 // Below this upward speed a grounded player has landed; the take-off frames, with the ray
@@ -40,7 +62,12 @@ void PlayerMovement::start() {
     rb = getComponent<Rigidbody2D>();
     sprite = getComponent<SpriteRenderer>();
     anim = getComponent<Animator>();
+    playerPotion = getComponent<PlayerPotion>();
     realSpeed = PlayerSpeed;
+    throwPotionDelay = world().prefs().GetFloat(progress::kThrowPotionRate);
+    if (world().prefs().GetInt(progress::cardKey(kFarThrowCard)) == 1) {
+        ThrowForce.x += kFarThrowBonus;
+    }
     if (GameObject* sounds = world().findWithTag(SoundManager::kTag)) {
         sound = sounds->getComponent<SoundManager>();
     }
@@ -84,6 +111,12 @@ void PlayerMovement::PlayerInput_PC() {
     if (jumpPressed && (onGround || doubleJump)) {
         PlayerJump();
     }
+    if (input.GetButtonUp("Fire1") && readyToAttack) {
+        meleeAttack();
+    }
+    if (input.GetButtonUp("Fire2") && readyToThrowPotion) {
+        PlayerThrowPotion();
+    }
 }
 
 void PlayerMovement::PlayerJump() {
@@ -125,11 +158,11 @@ void PlayerMovement::AnimationManager() {
     }
     anim->SetBool(kRunning, direction != 0.0f);
     const float verticalSpeed = rb->velocity().y;
-    if (verticalSpeed <= 0.0f && onGround) {
+    if (verticalSpeed <= 0.0f && onGround && !attacking) {
         anim->SetBool(kJumping, false);
         anim->SetBool(kFalling, false);
     }
-    if (verticalSpeed < 0.0f && !onGround) {
+    if (verticalSpeed < 0.0f && !attacking && !onGround) {
         anim->SetBool(kJumping, false);
         anim->SetBool(kFalling, true);
     } else {
@@ -153,6 +186,125 @@ void PlayerMovement::JumpClick() {
     if (!stopCommands && (onGround || doubleJump)) {
         PlayerJump();
     }
+}
+
+void PlayerMovement::MeleeAttackClick() {
+    if (!stopCommands && readyToAttack) {
+        meleeAttack();
+    }
+}
+
+void PlayerMovement::ThrowPotionClick() {
+    if (!stopCommands && readyToThrowPotion) {
+        PlayerThrowPotion();
+    }
+}
+
+void PlayerMovement::meleeAttack() {
+    if (onGround) {
+        PlayerMeleeAttack();
+    } else {
+        PlayerJumpMeleeAttack();
+    }
+}
+
+void PlayerMovement::PlayerMeleeAttack() {
+    anim->SetTrigger(kMeleeAttack);
+    if (sound) {
+        sound->attack();
+    }
+    PlayerSpeed = 0.0f;
+    startRoutine(freezeDelay());
+    startRoutine(damageDelay());
+    startRoutine(attackDelay());
+}
+
+void PlayerMovement::PlayerJumpMeleeAttack() {
+    readyToAttack = false;
+    attacking = true;
+    anim->SetBool(kFalling, false);
+    anim->SetBool(kJumping, false);
+    anim->SetTrigger(kJumpMeleeAttack);
+    if (sound) {
+        sound->attack();
+    }
+    startRoutine(damageDelay());
+    startRoutine(JumpMeleeAttackDelay());
+}
+
+void PlayerMovement::PlayerThrowPotion() {
+    if (!playerPotion || playerPotion->totalPotion < 1 || !potion) {
+        return;
+    }
+    if (sound) {
+        sound->throwPotion();
+    }
+    playerPotion->UsePotion();
+    attacking = true;
+    anim->SetBool(kFalling, false);
+    anim->SetBool(kJumping, false);
+    anim->SetTrigger(kThrowAttack);
+    GameObject& thrown = world().instantiate(*potion, throwPoint());
+    if (auto* body = thrown.getComponent<Rigidbody2D>()) {
+        body->addForce({ThrowForce.x * lastDirection, ThrowForce.y}, ForceMode::Impulse);
+    }
+    world().events().emit("potion_thrown");
+    startRoutine(ThrowPotionDelay());
+}
+
+// The object stands at the feet: a flask let go there would burst on the ground at once.
+Vec2 PlayerMovement::throwPoint() const {
+    if (const auto* body = getComponent<Collider2D>(); body && body->shapeId() != 0) {
+        const Rect box = body->bounds();
+        return {box.x + box.w / 2.0f, box.y + box.h / 2.0f};
+    }
+    return transform().position();
+}
+
+Routine PlayerMovement::freezeDelay() {
+    co_await WaitSeconds{kFreezeTime};
+    PlayerSpeed = realSpeed;
+}
+
+Routine PlayerMovement::damageDelay() {
+    co_await WaitSeconds{kStrikeDelay};
+    const Vec2 at = transform().position() + Vec2{attackOffset * lastDirection, 0.0f};
+    PhysicsScene& physics = world().physics();
+    for (Collider2D* hit : physics.overlapCircleAll(at, attackRange, enemyLayer)) {
+        if (auto* enemy = hit->gameObject().getComponent<EnemyHealth>()) {
+            enemy->Damage(Attack);
+        }
+    }
+    for (Collider2D* hit : physics.overlapCircleAll(at, attackRange, dropLayer)) {
+        GameObject& struck = hit->gameObject();
+        if (struck.compareTag(kPumpTag)) {
+            if (auto* pump = struck.getComponent<Animator>()) {
+                pump->SetTrigger(kPumpTrigger);
+            }
+        } else if (auto* container = struck.getComponent<DropScript>()) {
+            container->Drop();
+        }
+    }
+}
+
+Routine PlayerMovement::attackDelay() {
+    readyToAttack = false;
+    co_await WaitSeconds{meleeAttackDelay};
+    readyToAttack = true;
+}
+
+Routine PlayerMovement::JumpMeleeAttackDelay() {
+    co_await WaitSeconds{meleeAttackDelay + kAirStrikeExtraCoolDown};
+    readyToAttack = true;
+    attacking = false;
+}
+
+Routine PlayerMovement::ThrowPotionDelay() {
+    readyToThrowPotion = false;
+    co_await WaitSeconds{kThrowPoseTime};
+    attacking = false;
+    co_await WaitSeconds{throwPotionDelay - kThrowPoseTime};
+    readyToThrowPotion = true;
 }
 
 void PlayerMovement::onTriggerEnter(Collider2D& other) {

@@ -3,18 +3,21 @@
 #include "platform/component.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/routine.hpp"
+#include "platform/template.hpp"
 
 namespace sky {
 
 class Animator;
 class Collider2D;
+class PlayerPotion;
 class Rigidbody2D;
 class SoundManager;
 class SpriteRenderer;
 
 // The player's controller, on the object tagged "Player": ground ray, running, the jump and
 // the double jump with their gravity shaping, keyboard and touch input, the animator's
-// movement parameters, and the level's end.
+// movement parameters, the level's end, and the attacks: the ground and air melee strikes and
+// the potion throw.
 class PlayerMovement : public Component {
 public:
     static constexpr const char* kTag = "Player";
@@ -22,7 +25,15 @@ public:
     bool Android = false;
     float PlayerSpeed = 7.0f;
     float JumpForce = 11.0f;
+    int Attack = 1;
+    Vec2 ThrowForce{6.0f, 4.5f};
+    float attackOffset = 0.7f;
+    float attackRange = 0.6f;
+    LayerMask enemyLayer = 0;
     float doubleJumpDelay = 0.2f;
+    float meleeAttackDelay = 0.35f;
+    TemplateRef potion;
+    LayerMask dropLayer = 0;
     LayerMask ground = 0;
     float raycastLength = 0.55f;
 
@@ -32,6 +43,8 @@ public:
     void OnRunClick(int dir);
     void OffRunClick();
     void JumpClick();
+    void MeleeAttackClick();
+    void ThrowPotionClick();
 
     void start() override;
     void update() override;
@@ -44,15 +57,30 @@ private:
     void AnimationManager();
     void jump(bool airJump);
     Routine jumpDelay();
+    void meleeAttack();
+    void PlayerMeleeAttack();
+    void PlayerJumpMeleeAttack();
+    void PlayerThrowPotion();
+    Vec2 throwPoint() const;
+    Routine freezeDelay();
+    Routine damageDelay();
+    Routine attackDelay();
+    Routine JumpMeleeAttackDelay();
+    Routine ThrowPotionDelay();
 
     bool onGround = false;
     float direction = 0.0f;
     float lastDirection = 1.0f;
     bool doubleJump = false;
     bool readyToDoubleJump = false;
+    bool readyToAttack = true;
+    bool readyToThrowPotion = true;
+    bool attacking = false;
+    float throwPotionDelay = 0.0f;
     Rigidbody2D* rb = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
+    PlayerPotion* playerPotion = nullptr;
     float realSpeed = 0.0f;
     float getDownTimer = 0.0f;
     SoundManager* sound = nullptr;

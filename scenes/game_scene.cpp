@@ -6,7 +6,9 @@
 #include "level/game_manager.hpp"
 #include "level/game_music.hpp"
 #include "level/parallax_effect.hpp"
+#include "level/potion_script.hpp"
 #include "level/potion_sounds.hpp"
+#include "level/sign_board.hpp"
 #include "level/sound_manager.hpp"
 #include "level/world_sounds.hpp"
 #include "menu/ads_manager.hpp"
@@ -17,6 +19,7 @@
 #include "platform/box_collider2d.hpp"
 #include "platform/button.hpp"
 #include "platform/camera.hpp"
+#include "platform/circle_collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
 #include "platform/preferences.hpp"
@@ -26,9 +29,15 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "player/auto_player.hpp"
+#include "player/cards_reader.hpp"
+#include "player/player_coin.hpp"
+#include "player/player_follower.hpp"
+#include "player/player_health.hpp"
 #include "player/player_movement.hpp"
+#include "player/player_potion.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_catalogue.hpp"
+#include "scenes/prefab_parts.hpp"
 #include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
@@ -41,6 +50,8 @@ using ui::Place;
 
 constexpr const char* kHud = "sprites/hud";
 constexpr int kSlots = 3;
+// Hearts and potions have a fourth slot, shown only with the card that adds it.
+constexpr int kStockSlots = 4;
 
 // Draw order of the world, back to front.
 constexpr int kFarLayerOrder = -30;
@@ -48,6 +59,10 @@ constexpr int kMidLayerOrder = -20;
 constexpr int kNearLayerOrder = -10;
 constexpr int kPlayerOrder = 10;
 constexpr int kDimmerOrder = 100;
+
+constexpr Vec2 kPlayerBox{0.6f, 1.35f};
+constexpr float kPlayerBoxLift = 0.025f;
+constexpr float kFollowerMargin = 0.1f;
 
 // Canvases, bottom to top.
 constexpr int kHudOrder = 10;
@@ -92,7 +107,33 @@ GameObject& addMusic(World& world) {
     return o;
 }
 
-GameObject& addPlayer(World& world, bool touch, bool autoplay) {
+// The potion the player throws: it flies on its own body and bursts through its trigger.
+TemplateRef thrownPotion(World& world) {
+    auto controller = AnimatorController::load("animators/potion.json", world.sprites());
+    return makeTemplate("Potion", [controller](GameObject& o) {
+        o.setLayer(kThrownPotionLayer);
+        RigidbodySettings body;
+        body.continuous = true;
+        o.addComponent<Rigidbody2D>(body);
+        auto& area = o.addComponent<CircleCollider2D>();
+        area.isTrigger = true;
+        area.radius = 0.25f;
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.sortingOrder = kEffectSortingOrder;
+        o.addComponent<Animator>().controller = controller;
+        auto& burst = o.addComponent<PotionScript>();
+        burst.attackRange = 1.4f;
+        burst.enemyLayer = kEnemyMask;
+        burst.dropLayer = kDropMask;
+    });
+}
+
+struct PlayerSetup {
+    bool touch;
+    bool autoplay;
+};
+
+GameObject& addPlayer(World& world, const PlayerSetup& setup) {
     GameObject& o = world.createObject("Player");
     o.setTag(PlayerMovement::kTag);
     o.setLayer(kPlayerLayer);
@@ -102,20 +143,42 @@ GameObject& addPlayer(World& world, bool touch, bool autoplay) {
     o.addComponent<Rigidbody2D>(body);
     // The object stands at the feet, where the ground ray starts.
     auto& box = o.addComponent<BoxCollider2D>();
-    box.size = {0.6f, 1.35f};
-    box.offset = {0.0f, 0.7f};
+    box.size = kPlayerBox;
+    box.offset = {0.0f, kPlayerBox.y / 2.0f + kPlayerBoxLift};
     auto& sprite = o.addComponent<SpriteRenderer>();
     sprite.sortingOrder = kPlayerOrder;
     o.addComponent<Animator>().controller =
         AnimatorController::load("animators/player.json", world.sprites());
     auto& movement = o.addComponent<PlayerMovement>();
-    movement.Android = touch;
-    movement.ground = 1u << kGroundLayer;
+    movement.Android = setup.touch;
+    movement.ground = kGroundMask;
     movement.raycastLength = 0.2f;
-    if (autoplay) {
+    movement.Attack = 1;
+    movement.ThrowForce = {6.0f, 4.5f};
+    movement.attackOffset = 0.7f;
+    movement.attackRange = 0.65f;
+    movement.enemyLayer = kEnemyMask;
+    movement.dropLayer = kDropMask;
+    movement.meleeAttackDelay = 0.35f;
+    movement.potion = thrownPotion(world);
+    o.addComponent<PlayerHealth>();
+    o.addComponent<PlayerCoin>();
+    o.addComponent<PlayerPotion>().totalPotion = kSlots;
+    if (setup.autoplay) {
         o.addComponent<AutoPlayer>();
     }
     return o;
+}
+
+// The contact hit box: enemies walking into it hurt the player.
+void addFollower(World& world) {
+    GameObject& o = world.createObject("Player follower");
+    o.setLayer(kFollowerLayer);
+    auto& area = o.addComponent<BoxCollider2D>();
+    area.isTrigger = true;
+    area.size = kPlayerBox + Vec2{kFollowerMargin, kFollowerMargin};
+    area.offset = {0.0f, kPlayerBox.y / 2.0f + kPlayerBoxLift};
+    o.addComponent<PlayerFollower>();
 }
 
 // Three copies side by side cover any view; the layer wraps by one copy's length.
@@ -169,14 +232,34 @@ CameraRig addCamera(World& world) {
 
 std::vector<Image*> slotRow(World& world, GameObject& parent, const std::string& name,
                             const std::string& frame, Vec2 anchor, Vec2 first, float size,
-                            float step) {
+                            float step, int count = kSlots) {
     std::vector<Image*> row;
-    for (int i = 0; i < kSlots; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Place p{
             anchor, {first.x + step * static_cast<float>(i), first.y}, {size, size}, {0.0f, 0.0f}};
         row.push_back(&ui::image(parent, name + " " + std::to_string(i + 1), hud(world, frame), p));
     }
     return row;
+}
+
+// A row of four whose last waits for the card that adds it.
+std::vector<Image*> stockRow(World& world, GameObject& parent, const std::string& name,
+                             const std::string& frame, Vec2 first, float size, float step) {
+    std::vector<Image*> row =
+        slotRow(world, parent, name, frame, {0.0f, 0.0f}, first, size, step, kStockSlots);
+    row.back()->gameObject().setActive(false);
+    return row;
+}
+
+// Where the words of the sign the player stands by appear.
+void addSignBoard(World& world, GameObject& canvas) {
+    GameObject& o = ui::group(canvas, "Sign board");
+    o.setTag(SignBoard::kTag);
+    auto& board = o.addComponent<SignBoard>();
+    const Place at{{0.5f, 0.0f}, {0.0f, 130.0f}, {720.0f, 84.0f}};
+    board.panel = &ui::image(o, "Sign panel", hud(world, "panel"), at).gameObject();
+    board.label =
+        &ui::label(*board.panel, "Sign words", "", {{0.5f, 0.5f}, {}, {680.0f, 70.0f}}, 30.0f);
 }
 
 struct Hud {
@@ -185,12 +268,16 @@ struct Hud {
     std::vector<Image*> chests;
 };
 
-Hud addHud(World& world, GameManager& manager, PlayerMovement& player, bool touch) {
+Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool touch) {
+    auto& player = *playerObject.getComponent<PlayerMovement>();
     GameObject& canvas = ui::canvas(world, "Game canvas", kHudOrder);
     constexpr float kMargin = 36.0f;
-    slotRow(world, canvas, "Heart", "heart_full", {0.0f, 0.0f}, {kMargin, kMargin}, 48.0f, 54.0f);
-    slotRow(world, canvas, "Potion", "potion_full", {0.0f, 0.0f}, {kMargin, kMargin + 60.0f}, 40.0f,
-            46.0f);
+    playerObject.getComponent<PlayerHealth>()->Heart =
+        stockRow(world, canvas, "Heart", "heart_full", {kMargin, kMargin}, 48.0f, 54.0f);
+    auto& potions = *playerObject.getComponent<PlayerPotion>();
+    potions.potion =
+        stockRow(world, canvas, "Potion", "potion_full", {kMargin, kMargin + 60.0f}, 40.0f, 46.0f);
+    potions.extraPotion = &potions.potion.back()->gameObject();
     Hud h{&canvas, {}, {}};
     h.flames = slotRow(world, canvas, "Flame slot", "flame_slot_empty", {0.5f, 0.0f},
                        {-170.0f, kMargin}, 48.0f, 54.0f);
@@ -206,7 +293,12 @@ Hud addHud(World& world, GameManager& manager, PlayerMovement& player, bool touc
     Text& behind = ui::label(canvas, "Coin counter shadow", "0", shadow, 32.0f);
     behind.align = TextDraw::Align::Left;
     behind.color = {0.12f, 0.1f, 0.22f, 0.85f};
-    ui::label(canvas, "Coin counter", "0", counter, 32.0f).align = TextDraw::Align::Left;
+    Text& count = ui::label(canvas, "Coin counter", "0", counter, 32.0f);
+    count.align = TextDraw::Align::Left;
+    auto& coins = *playerObject.getComponent<PlayerCoin>();
+    coins.coinText = &count;
+    coins.coinShadow = &behind;
+    addSignBoard(world, canvas);
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
                [&manager] { manager.PauseManager(1); })
@@ -232,8 +324,12 @@ Hud addHud(World& world, GameManager& manager, PlayerMovement& player, bool touc
     hold("Jump", "button_jump", {1.0f, 1.0f}, {-130.0f, -130.0f}, kBig).onPress = [&player] {
         player.JumpClick();
     };
-    hold("Attack", "button_attack", {1.0f, 1.0f}, {-305.0f, -110.0f}, kSmall);
-    hold("Throw", "button_throw", {1.0f, 1.0f}, {-250.0f, -275.0f}, kSmall);
+    hold("Attack", "button_attack", {1.0f, 1.0f}, {-305.0f, -110.0f}, kSmall).onPress = [&player] {
+        player.MeleeAttackClick();
+    };
+    hold("Throw", "button_throw", {1.0f, 1.0f}, {-250.0f, -275.0f}, kSmall).onPress = [&player] {
+        player.ThrowPotionClick();
+    };
     return h;
 }
 
@@ -304,14 +400,18 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
 
     addSounds(world);
     GameObject& music = addMusic(world);
-    GameObject& player = addPlayer(world, options.touch, options.autoplay);
+    // The perks rewrite tuning that the player's components read at their own start.
+    world.createObject("Cards reader").addComponent<CardsReader>();
+    GameObject& player = addPlayer(world, {options.touch, options.autoplay});
+    addFollower(world);
+    world.physics().ignoreLayerCollision(kFollowerLayer, kThrownPotionLayer);
 
     GameObject& managerObject = world.createObject("Game manager");
     managerObject.setTag(GameManager::kTag);
     auto& manager = managerObject.addComponent<GameManager>();
     world.createObject("Ads").addComponent<AdsManager>().loadOnStart = false;
 
-    const Hud h = addHud(world, manager, *player.getComponent<PlayerMovement>(), options.touch);
+    const Hud h = addHud(world, manager, player, options.touch);
     manager.gameCanvas = h.canvas;
     manager.guiFlames = h.flames;
     manager.guiChests = h.chests;

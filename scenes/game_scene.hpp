@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenes/layers.hpp"
+
 #include <optional>
 #include <string>
 
@@ -14,10 +16,6 @@ struct GameSceneOptions {
     std::optional<std::string> levelFile; // play this file instead of the listed levels
     bool autoplay = false;                // the built-in player plays
 };
-
-// The physics layers the scenes give their objects (the level manager's rules name the rest).
-inline constexpr int kGroundLayer = 6;
-inline constexpr int kPlayerLayer = 8;
 
 // The "Game" scene: player, camera, backgrounds, sound, the HUD, the pause, win and fader
 // screens, and the level manager that spawns the level of "Current level".

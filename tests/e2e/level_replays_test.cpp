@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -10,33 +14,134 @@ using test::runSkyvale;
 using test::TempFolder;
 using ::testing::HasSubstr;
 
-// Each shipped level won headless from its replay, on a fresh install with some coins of the
-// attempt already counted, so the win has something to bank.
+constexpr int kCoinsBefore = 40;
+
+std::string replayFile(const std::string& name) {
+    return "'" + std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/" + name + ".rpl'";
+}
+
+// The event lines of a run; whatever else it printed (a sound library's chatter) is skipped.
+std::vector<nlohmann::json> eventsOf(const std::string& output) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (parsed.is_object() && parsed.contains("event")) {
+            events.push_back(std::move(parsed));
+        }
+    }
+    return events;
+}
+
+std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events,
+                                  const std::string& name) {
+    std::vector<nlohmann::json> found;
+    for (const auto& e : events) {
+        if (e["event"] == name) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
+int worthOf(const std::vector<nlohmann::json>& coins, bool dropped) {
+    int sum = 0;
+    for (const auto& c : coins) {
+        if (c.value("dropped", false) == dropped) {
+            sum += c["worth"].get<int>();
+        }
+    }
+    return sum;
+}
+
+// A fresh install whose first start has run, with coins already banked and some coins of an
+// earlier attempt that the next level start must drop.
+class FreshInstall {
+public:
+    FreshInstall() {
+        EXPECT_EQ(runSkyvale("--headless --max-seconds 0.1" + dir()).status, 0);
+        set("Coins", kCoinsBefore);
+        set("tempCoins", 25);
+    }
+    std::string dir() const { return " --data-dir " + data_.quoted(); }
+    void set(const std::string& key, int value) const {
+        EXPECT_EQ(
+            runSkyvale("prefs" + dir() + " set '" + key + "' " + std::to_string(value)).status, 0);
+    }
+    std::string get(const std::string& key) const {
+        return runSkyvale("prefs" + dir() + " get '" + key + "'").out;
+    }
+
+private:
+    TempFolder data_;
+};
+
+// Each shipped level won headless from its replay: the next level opens and exactly the coins
+// picked up in this attempt are banked.
 class LevelReplayTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsAndUnlocksTheNextLevel) {
+TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
     const int level = GetParam();
-    TempFolder data;
-    const std::string dir = " --data-dir " + data.quoted();
-    const std::string prefs = "prefs" + dir + " ";
-    ASSERT_EQ(runSkyvale("--headless --max-seconds 0.1" + dir).status, 0)
-        << "the first start sets things up";
-    ASSERT_EQ(runSkyvale(prefs + "set Coins 40").status, 0);
-    ASSERT_EQ(runSkyvale(prefs + "set tempCoins 25").status, 0);
-    const std::string replay =
-        std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/level-" + std::to_string(level) + ".rpl";
-
-    const auto run = runSkyvale("--replay '" + replay + "'" + dir + " --events -");
+    FreshInstall install;
+    const auto run = runSkyvale("--replay " + replayFile("level-" + std::to_string(level)) +
+                                install.dir() + " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
-    EXPECT_THAT(run.out, HasSubstr(R"("event":"win")"));
-    EXPECT_EQ(runSkyvale(prefs + "get " + std::to_string(level + 1)).out, "1\n")
-        << "the next level is unlocked";
-    EXPECT_EQ(runSkyvale(prefs + "get Coins").out, "65\n");
-    EXPECT_EQ(runSkyvale(prefs + "get tempCoins").out, "0\n");
+    const auto events = eventsOf(run.out);
+    ASSERT_EQ(named(events, "win").size(), 1u);
+    EXPECT_TRUE(named(events, "player_died").empty());
+    EXPECT_EQ(install.get(std::to_string(level + 1)), "1\n") << "the next level is unlocked";
+    const auto coins = named(events, "coin");
+    const int picked = worthOf(coins, false) + worthOf(coins, true);
+    EXPECT_GT(picked, 0);
+    EXPECT_EQ(install.get("Coins"), std::to_string(kCoinsBefore + picked) + "\n");
+    EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2));
+
+// The first level is played to the full: every flame taken, every chest opened and the
+// treasure that fell out of them picked up on top of the coins lying in the level.
+TEST(FirstLevelReplayTest, TakesEveryFlameOpensEveryChestAndBanksTheirTreasure) {
+    FreshInstall install;
+    const auto run =
+        runSkyvale("--replay " + replayFile("level-0") + install.dir() + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = eventsOf(run.out);
+    EXPECT_EQ(named(events, "flame").size(), 3u);
+    EXPECT_EQ(named(events, "chest_opened").size(), 3u);
+    EXPECT_EQ(install.get("0F"), "3\n");
+    EXPECT_EQ(install.get("0C"), "3\n");
+    const auto coins = named(events, "coin");
+    const int lying = worthOf(coins, false);
+    const int dropped = worthOf(coins, true);
+    EXPECT_GT(dropped, 0) << "treasure from the chests was picked up";
+    EXPECT_EQ(install.get("Coins"), std::to_string(kCoinsBefore + lying + dropped) + "\n");
+}
+
+// Jumping on spikes until the last heart is gone ends the attempt: the same level starts again
+// and the coins picked up in the lost attempt are never banked.
+TEST(LostAttemptReplayTest, DyingOnSpikesRestartsTheLevelAndBanksNothing) {
+    FreshInstall install;
+    const std::string level =
+        " --level-file '" + std::string(SKYVALE_SOURCE_DIR) + "/tests/e2e/levels/spikes.tmj'";
+    const auto run = runSkyvale("--replay " + replayFile("spikes-death") + level + install.dir() +
+                                " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = eventsOf(run.out);
+    const auto hurt = named(events, "player_hurt");
+    ASSERT_EQ(hurt.size(), 3u);
+    EXPECT_EQ(hurt.back()["life"], 0);
+    EXPECT_EQ(named(events, "player_died").size(), 1u);
+    EXPECT_GE(named(events, "coin").size(), 1u) << "a coin was picked up before the end";
+    const auto loads = named(events, "scene_loaded");
+    ASSERT_EQ(loads.size(), 2u) << "the level started again";
+    EXPECT_EQ(loads[0]["scene"], "Game");
+    EXPECT_EQ(loads[1]["scene"], "Game");
+    EXPECT_EQ(loads[1]["level"], loads[0]["level"]);
+    EXPECT_EQ(install.get("Coins"), std::to_string(kCoinsBefore) + "\n");
+    EXPECT_EQ(install.get("tempCoins"), "0\n") << "the new attempt dropped the lost coins";
+}
 
 } // namespace
 } // namespace sky

@@ -1,3 +1,4 @@
+#include "level/sign_message.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -5,6 +6,7 @@
 #include "scenes/level_list.hpp"
 #include "scenes/level_prefabs.hpp"
 #include "scenes/level_template.hpp"
+#include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 #include "support/world_fixture.hpp"
@@ -638,10 +640,12 @@ TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
     EXPECT_NEAR(gate.w, 2.0f, kNear);
 }
 
-TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessage) {
+TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessageOnTheObjectItShows) {
     GameObject& sign =
         place(point(2, "Sign", {72, 24}, "it", {property("message", "string", "Jump!")}));
-    const auto* message = sign.getComponent<SignMessage>();
+    const GameObject* shown = sign.findChild("Message");
+    ASSERT_NE(shown, nullptr);
+    const auto* message = shown->getComponent<SignMessage>();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text, "Jump!");
 }

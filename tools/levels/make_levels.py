@@ -33,7 +33,13 @@ TILE_ID = {frame: tile_id for tile_id, _, frame in TILES}
 GROUND, PLATFORM, SPIKES, AIR = "#", "=", "^", "."
 # Point objects by their character; digits are signs, whose words the header gives.
 PICKUPS = {"b": "Bronze", "s": "Silver", "r": "RedGem", "g": "GreenGem", "u": "BlueGem",
-           "f": "Flame"}
+           "f": "Flame", "l": "Life", "p": "GroundPotion", "c": "Chest"}
+# What the player breaks or fights on the way: no floor, no wall, nothing to reach.
+OBSTACLES = {"x": "Box", "o": "Barrel", "w": "Slime", "W": "Goblin"}
+# Decorations drop from the middle of their cell to the floor; the pump stands on it.
+DECORATIONS = {"d": "bush", "m": "mushrooms", "k": "flowers", "q": "rock"}
+PUMP = "J"
+CHESTS_PER_LEVEL = 3
 START, END = "P", "E"
 # The end gate's area, in tiles, with the E on its bottom left cell.
 END_WIDTH, END_HEIGHT = 2, 3
@@ -212,6 +218,9 @@ def check(layout):
         return problems
     if len(flames) != FLAMES_PER_LEVEL:
         problems.append(f"{layout.name}: {len(flames)} flames, expected {FLAMES_PER_LEVEL}")
+    chests = layout.cells("c")
+    if len(chests) != CHESTS_PER_LEVEL:
+        problems.append(f"{layout.name}: {len(chests)} chests, expected {CHESTS_PER_LEVEL}")
     start = starts[0]
     if not layout.standing(*start):
         problems.append(f"{layout.where(*start)}: the start is not on a floor")
@@ -267,9 +276,9 @@ def objects(layout):
                 "visible": True, "properties": list(properties)}
 
     def point(kind, c, r, name="", properties=()):
-        # Pick-ups float in the middle of their cell; the start is the player's feet.
-        placed = shape(kind, name, c + 0.5, r + 1 if kind == "PlayerStart" else r + 0.5,
-                       properties=properties)
+        # Most things sit in the middle of their cell; the start and the pump at its floor.
+        feet = kind in ("PlayerStart", "Pump")
+        placed = shape(kind, name, c + 0.5, r + 1 if feet else r + 0.5, properties=properties)
         placed["point"] = True
         return placed
 
@@ -287,6 +296,13 @@ def objects(layout):
                               "value": layout.header[key]}]))
     for c, r in layout.cells("".join(PICKUPS)):
         placed.append(point(PICKUPS[layout.at(c, r)], c, r))
+    for c, r in layout.cells("".join(OBSTACLES)):
+        placed.append(point(OBSTACLES[layout.at(c, r)], c, r))
+    for c, r in layout.cells("".join(DECORATIONS)):
+        placed.append(point("Decoration", c, r, properties=[
+            {"name": "look", "type": "string", "value": DECORATIONS[layout.at(c, r)]}]))
+    for c, r in layout.cells(PUMP):
+        placed.append(point("Pump", c, r))
     for number, o in enumerate(placed, start=1):
         o["id"] = number
     return placed

@@ -1,0 +1,206 @@
+#include "game_run.hpp"
+#include "raw_walkers.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// A fight at scale: a long floor with 200 ground walkers and 200 containers and the player in the
+// middle, played headless as the game plays it, against raw Box2D stepping the same bodies (every
+// walker moving, which the game's walkers far from the player do not).
+
+namespace {
+
+using namespace sky;
+using Clock = std::chrono::steady_clock;
+using json = nlohmann::json;
+
+constexpr int kWalkers = 200;
+constexpr int kContainers = 200;
+constexpr int kPitch = 4; // tiles from one walker to the next, a container between them
+constexpr int kMargin = 10;
+constexpr int kWidth = kWalkers * kPitch + 2 * kMargin;
+constexpr int kHeight = 8;
+constexpr int kFloorRows = 2;
+constexpr int kStandingRow = kHeight - kFloorRows - 1;
+constexpr int kTile = 16;
+constexpr int kWarmUpFrames = 60;
+
+int walkerColumn(int i) {
+    return kMargin + i * kPitch;
+}
+int containerColumn(int i) {
+    return walkerColumn(i) + kPitch / 2;
+}
+
+json point(const char* prefab, int column, float row) {
+    return {{"id", 0},
+            {"name", ""},
+            {"type", prefab},
+            {"x", (column + 0.5f) * kTile},
+            {"y", row * kTile},
+            {"width", 0},
+            {"height", 0},
+            {"rotation", 0},
+            {"visible", true},
+            {"point", true},
+            {"properties", json::array()}};
+}
+
+// The stress level as Tiled writes a map, into the system's temporary folder.
+std::string writeStressLevel() {
+    std::vector<int> data(static_cast<std::size_t>(kWidth * kHeight), 0);
+    for (int c = 0; c < kWidth; ++c) {
+        data[static_cast<std::size_t>((kHeight - 2) * kWidth + c)] = 1;
+        data[static_cast<std::size_t>((kHeight - 1) * kWidth + c)] = 2;
+    }
+    json objects = json::array();
+    objects.push_back(point("PlayerStart", kWidth / 2, static_cast<float>(kStandingRow + 1)));
+    const float middle = static_cast<float>(kStandingRow) + 0.5f;
+    for (int i = 0; i < kWalkers; ++i) {
+        objects.push_back(point(i % 2 ? "Goblin" : "Slime", walkerColumn(i), middle));
+    }
+    for (int i = 0; i < kContainers; ++i) {
+        objects.push_back(point(i % 2 ? "Barrel" : "Box", containerColumn(i), middle));
+    }
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        objects[k]["id"] = k + 1;
+    }
+    auto tile = [](int id, const char* frame) {
+        return json{{"id", id},
+                    {"type", "Ground"},
+                    {"properties", {{{"name", "frame"}, {"type", "string"}, {"value", frame}}}}};
+    };
+    const json map = {
+        {"type", "map"},
+        {"orientation", "orthogonal"},
+        {"infinite", false},
+        {"width", kWidth},
+        {"height", kHeight},
+        {"tilewidth", kTile},
+        {"tileheight", kTile},
+        {"properties", {{{"name", "tiles"}, {"type", "string"}, {"value", "tiles_stage1"}}}},
+        {"tilesets",
+         {{{"firstgid", 1},
+           {"name", "tiles_stage1"},
+           {"tilewidth", kTile},
+           {"tileheight", kTile},
+           {"tilecount", 2},
+           {"tiles", {tile(0, "ground_top"), tile(1, "ground_fill")}}}}},
+        {"layers",
+         {{{"id", 1},
+           {"name", "ground"},
+           {"type", "tilelayer"},
+           {"x", 0},
+           {"y", 0},
+           {"width", kWidth},
+           {"height", kHeight},
+           {"opacity", 1},
+           {"visible", true},
+           {"data", data}},
+          {{"id", 2},
+           {"name", "objects"},
+           {"type", "objectgroup"},
+           {"x", 0},
+           {"y", 0},
+           {"opacity", 1},
+           {"visible", true},
+           {"objects", objects}}}}};
+    const auto path = std::filesystem::temp_directory_path() / "skyvale-stress.tmj";
+    std::ofstream(path) << map.dump();
+    return path.string();
+}
+
+// The same bodies on Box2D alone: the floor's rows, the walkers' boxes, the containers' circles
+// and the player's box, the walkers setting their velocity every step.
+class RawStress {
+public:
+    RawStress() : world_({bench::kGravity.x, bench::kGravity.y}) {
+        world_.SetAllowSleeping(false);
+        const float floorTop = 0.0f;
+        for (int row = 0; row < kFloorRows; ++row) {
+            b2BodyDef def;
+            def.position.Set(kWidth / 2.0f, floorTop - 0.5f - static_cast<float>(row));
+            b2PolygonShape shape;
+            shape.SetAsBox(kWidth / 2.0f, 0.5f);
+            world_.CreateBody(&def)->CreateFixture(&shape, 0.0f);
+        }
+        for (int i = 0; i < kContainers; ++i) {
+            b2BodyDef def;
+            def.position.Set(static_cast<float>(containerColumn(i)) + 0.5f, 0.5f);
+            b2CircleShape circle;
+            circle.m_radius = 0.5f;
+            world_.CreateBody(&def)->CreateFixture(&circle, 0.0f);
+        }
+        for (int i = 0; i < kWalkers; ++i) {
+            walkers_.push_back(dynamicBox(static_cast<float>(walkerColumn(i)) + 0.5f,
+                                          i % 2 ? b2Vec2{0.7f, 1.2f} : b2Vec2{0.9f, 0.7f}));
+        }
+        dynamicBox(kWidth / 2.0f, {0.6f, 1.35f});
+        for (int i = 0; i < bench::kWarmupSteps; ++i) {
+            step();
+        }
+    }
+
+    void step() {
+        for (std::size_t i = 0; i < walkers_.size(); ++i) {
+            b2Body* b = walkers_[i];
+            b->SetLinearVelocity(
+                {bench::walkerSpeed(steps_, static_cast<int>(i)), b->GetLinearVelocity().y});
+        }
+        world_.Step(bench::kStep, bench::kVelocityIterations, bench::kPositionIterations);
+        ++steps_;
+    }
+
+private:
+    b2Body* dynamicBox(float x, b2Vec2 size) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.fixedRotation = true;
+        def.position.Set(x, size.y / 2.0f);
+        b2PolygonShape box;
+        box.SetAsBox(size.x / 2.0f, size.y / 2.0f);
+        b2Body* body = world_.CreateBody(&def);
+        body->CreateFixture(&box, 1.0f);
+        return body;
+    }
+
+    b2World world_;
+    std::vector<b2Body*> walkers_;
+    int steps_ = 0;
+};
+
+void stressGameFrame(benchmark::State& state) {
+    RunOptions options;
+    options.levelFile = writeStressLevel();
+    bench::GameRun run(false, options, "stress");
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        run.frame();
+    }
+    double wallSeconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        run.frame();
+        wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++frames;
+    }
+    state.counters["game_s_per_wall_s"] =
+        static_cast<double>(frames) * GameTime::kFixedDeltaTime / wallSeconds;
+    state.counters["objects"] = static_cast<double>(run.world->objectCount());
+}
+
+void stressRawBox2D(benchmark::State& state) {
+    RawStress level;
+    for (auto _ : state) {
+        level.step();
+    }
+}
+
+BENCHMARK(stressGameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(stressRawBox2D)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace

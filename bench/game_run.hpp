@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/audio_device.hpp"
+#include "platform/game_time.hpp"
+#include "platform/input.hpp"
+#include "platform/local_ads_provider.hpp"
+#include "platform/preferences.hpp"
+#include "platform/render_device.hpp"
+#include "platform/run_options.hpp"
+#include "platform/sprite_library.hpp"
+#include "platform/world.hpp"
+#include "scenes/scene_list.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace sky::bench {
+
+// Everything a run of the game scene needs, headless, with a store of its own: the frames are
+// the game's, as the runtime plays them.
+struct GameRun {
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 720;
+
+    std::filesystem::path folder;
+    std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
+    std::unique_ptr<RenderDevice> device;
+    std::unique_ptr<SpriteLibrary> sprites;
+    LocalAdsProvider ads;
+    std::unique_ptr<World> world;
+
+    GameRun(bool draw, const RunOptions& options, const std::string& name) {
+        folder = std::filesystem::temp_directory_path() / ("skyvale-bench-" + name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        prefs = std::make_unique<Preferences>(folder);
+        if (draw) {
+            device = RenderDevice::createOffscreen(kWidth, kHeight);
+        }
+        sprites = std::make_unique<SpriteLibrary>(device.get());
+        world = std::make_unique<World>(
+            WorldServices{prefs.get(), audio.get(), &ads, sprites.get()}, 1);
+        world->loadScene(scenes::setUpGame(*world, options));
+        world->applyPendingSceneLoad();
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+    ~GameRun() {
+        world.reset();
+        prefs.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void frame() {
+        world->input().beginFrame();
+        ads.update(*world, GameTime::kFixedDeltaTime);
+        world->frame(GameTime::kFixedDeltaTime);
+        prefs->commit();
+        audio->advance(GameTime::kFixedDeltaTime);
+    }
+};
+
+} // namespace sky::bench

@@ -1,0 +1,77 @@
+#include "enemies/ground_enemy.hpp"
+
+#include "platform/physics_scene.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/transform.hpp"
+#include "platform/world.hpp"
+#include "player/player_health.hpp"
+
+namespace sky {
+namespace {
+
+constexpr float kDownRayLean = 0.25f;
+constexpr int kRightDraw = 0;
+constexpr int kDirectionDraws = 2;
+
+} // namespace
+
+bool GroundEnemy::withinActivityRadius(Vec2 player) const {
+    return (player - transform().position()).length() < kActivityRadius;
+}
+
+bool GroundEnemy::castPlayerRay(float halfLength, LayerMask playerLayer) const {
+    const Vec2 from = transform().position() - Vec2{halfLength, 0.0f};
+    return static_cast<bool>(
+        world().physics().raycast(from, {1.0f, 0.0f}, 2.0f * halfLength, playerLayer));
+}
+
+bool GroundEnemy::castDownRay(float length, LayerMask ground) const {
+    const Vec2 lean{kDownRayLean * static_cast<float>(direction), -1.0f};
+    return static_cast<bool>(
+        world().physics().raycast(transform().position(), lean, length, ground));
+}
+
+bool GroundEnemy::castSideRay(float length, LayerMask ground) const {
+    const Vec2 ahead{static_cast<float>(direction), 0.0f};
+    return static_cast<bool>(
+        world().physics().raycast(transform().position(), ahead, length, ground));
+}
+
+void GroundEnemy::pickRandomDirection() {
+    direction = world().random().range(kRightDraw, kDirectionDraws) == kRightDraw ? kRight : kLeft;
+}
+
+void GroundEnemy::ChangeDirection() {
+    direction = -direction;
+}
+
+void GroundEnemy::faceToward(float playerX) {
+    direction = playerX > transform().position().x ? kRight : kLeft;
+}
+
+void GroundEnemy::showDirection(SpriteRenderer& sprite) const {
+    sprite.flipX = direction != kRight;
+}
+
+Vec2 GroundEnemy::attackPoint(float attackOffset) const {
+    return transform().position() + Vec2{attackOffset * static_cast<float>(direction), 0.0f};
+}
+
+std::vector<Collider2D*> GroundEnemy::attackCircle(float attackOffset, float attackRange,
+                                                   LayerMask playerLayer) const {
+    return world().physics().overlapCircleAll(attackPoint(attackOffset), attackRange, playerLayer);
+}
+
+int GroundEnemy::strike(float attackOffset, float attackRange, LayerMask playerLayer,
+                        PlayerHealth* target) const {
+    if (!target) {
+        return 0;
+    }
+    const std::vector<Collider2D*> found = attackCircle(attackOffset, attackRange, playerLayer);
+    for ([[maybe_unused]] Collider2D* collider : found) {
+        target->Damage();
+    }
+    return static_cast<int>(found.size());
+}
+
+} // namespace sky

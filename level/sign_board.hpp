@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/component.hpp"
+
+#include <string>
+
+namespace sky {
+
+class Text;
+
+// The HUD's panel that shows the words of the sign the player stands by. Tagged "Sign board";
+// it stays active and shows or hides its panel, so signs can always find it.
+class SignBoard : public Component {
+public:
+    static constexpr const char* kTag = "Sign board";
+
+    GameObject* panel = nullptr;
+    Text* label = nullptr;
+
+    void show(const std::string& words);
+    void hide(const std::string& words);
+    const std::string& shown() const { return shown_; }
+
+    void start() override;
+
+private:
+    std::string shown_;
+};
+
+} // namespace sky

@@ -1,0 +1,153 @@
+#include "player/player_health.hpp"
+
+#include "level/camera_shake.hpp"
+#include "level/game_manager.hpp"
+#include "level/sound_manager.hpp"
+#include "level/world_sounds.hpp"
+#include "menu/ads_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/camera.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/physics_scene.hpp"
+#include "platform/preferences.hpp"
+#include "platform/world.hpp"
+#include "player/player_movement.hpp"
+#include "progress/progress_keys.hpp"
+
+namespace sky {
+namespace {
+
+constexpr const char* kSpikesTag = "Spikes";
+constexpr const char* kLifeTag = "Life";
+constexpr const char* kDeadTrigger = "Dead";
+constexpr int kDeadPlayerLayer = 14;
+constexpr int kPerkLives = 4;
+constexpr float kShakeDuration = 0.225f;
+constexpr float kShakeMagnitude = 0.225f;
+constexpr float kSpikesCooldown = 0.75f;
+constexpr float kSpentAlpha = 0.4f;
+
+void paint(const std::vector<Image*>& hearts, int index, float alpha) {
+    if (index < 0 || index >= static_cast<int>(hearts.size())) {
+        return;
+    }
+    if (Image* heart = hearts[static_cast<std::size_t>(index)]) {
+        heart->color = Color{1.0f, 1.0f, 1.0f, alpha};
+    }
+}
+
+template <class T> T* taggedComponent(const World& world, const char* tag) {
+    GameObject* holder = world.findWithTag(tag);
+    return holder ? holder->getComponent<T>() : nullptr;
+}
+
+} // namespace
+
+void PlayerHealth::start() {
+    if (Camera* camera = Camera::main(world())) {
+        shake = camera->getComponent<CameraShake>();
+    }
+    anim = getComponent<Animator>();
+    spikesReady = true;
+    sound = taggedComponent<SoundManager>(world(), SoundManager::kTag);
+    sound2 = taggedComponent<WorldSounds>(world(), WorldSounds::kTag);
+}
+
+void PlayerHealth::Damage() {
+    if (!takeDM) {
+        return;
+    }
+    if (sound) {
+        sound->hurt();
+    }
+    if (shake) {
+        startRoutine(shake->Shake(kShakeDuration, kShakeMagnitude));
+    }
+    // The death has already run: a late hit only shows and sounds.
+    if (life <= 0) {
+        return;
+    }
+    paint(Heart, life - 1, kSpentAlpha);
+    --life;
+    world().events().emit("player_hurt", {{"life", life}});
+    if (life == 0) {
+        world().events().emit("player_died");
+        if (AdsManager* ads = AdsManager::instance) {
+            ads->isLoaded();
+            ads->ShowFullScreen();
+        }
+        if (auto* movement = getComponent<PlayerMovement>()) {
+            movement->PlayerSpeed = 0.0f;
+            movement->stopCommands = true;
+        }
+        if (anim) {
+            anim->SetTrigger(kDeadTrigger);
+        }
+        gameObject().setLayer(kDeadPlayerLayer);
+        if (auto* manager = taggedComponent<GameManager>(world(), GameManager::kTag)) {
+            manager->GameOver();
+        }
+    }
+    startRoutine(takeDMdelay());
+}
+
+Routine PlayerHealth::takeDMdelay() {
+    takeDM = false;
+    co_await WaitSeconds{world().prefs().GetFloat(progress::kInvincibility)};
+    takeDM = true;
+}
+
+Routine PlayerHealth::spikesDelay() {
+    co_await WaitSeconds{kSpikesCooldown};
+    spikesReady = true;
+}
+
+void PlayerHealth::ExtraLife() {
+    maxLife = kPerkLives;
+    life = kPerkLives;
+    const int fourth = kPerkLives - 1;
+    if (fourth < static_cast<int>(Heart.size())) {
+        if (Image* heart = Heart[static_cast<std::size_t>(fourth)]) {
+            heart->gameObject().setActive(true);
+        }
+    }
+}
+
+void PlayerHealth::onTriggerEnter(Collider2D& other) {
+    GameObject& touched = other.gameObject();
+    if (touched.compareTag(kSpikesTag) && spikesReady) {
+        spikesReady = false;
+        Damage();
+        startRoutine(spikesDelay());
+    }
+    if (touched.compareTag(kLifeTag)) {
+        AddLife(touched);
+    }
+}
+
+void PlayerHealth::onCollisionEnter(const Collision2D& collision) {
+    if (collision.gameObject && collision.gameObject->compareTag(kLifeTag)) {
+        AddLife(*collision.gameObject);
+    }
+}
+
+void PlayerHealth::AddLife(GameObject& newLife) {
+    // A pick-up met by two of the player's colliders in one step is still one life, and a dead
+    // player stays dead: a life taken after the death would let a later hit die a second time.
+    if (newLife.destroyed() || life <= 0) {
+        return;
+    }
+    world().events().emit("life_picked");
+    if (sound2) {
+        sound2->heart();
+    }
+    if (life < maxLife) {
+        paint(Heart, life, Color::white().a);
+        ++life;
+    }
+    world().destroy(newLife);
+}
+
+} // namespace sky

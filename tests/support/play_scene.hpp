@@ -1,0 +1,131 @@
+#pragma once
+
+#include "level/camera_shake.hpp"
+#include "level/game_manager.hpp"
+#include "level/potion_sounds.hpp"
+#include "level/sound_manager.hpp"
+#include "level/world_sounds.hpp"
+#include "platform/audio_device.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/box_collider2d.hpp"
+#include "platform/camera.hpp"
+#include "platform/game_time.hpp"
+#include "platform/preferences.hpp"
+#include "platform/world.hpp"
+#include "progress/progress_reset.hpp"
+#include "support/run_command.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky::test {
+
+// A headless game scene for the components of a level: a store holding the first-run values
+// with sound on, a simulated sound device, every cue player with one clip per cue (so the clip on
+// a source names the cue), the main camera with its shake, and the level manager (with no levels).
+class PlaySceneTest : public ::testing::Test {
+protected:
+    static constexpr int kGroundLayer = 6;
+    static constexpr int kPlayerLayer = 8;
+    static constexpr int kEnemyLayer = 9;
+    static constexpr int kContainerLayer = 11;
+    static constexpr int kPumpLayer = 12;
+    static constexpr int kPickupLayer = 13;
+    static constexpr int kDeadPlayerLayer = 14;
+    static constexpr int kSampleRate = 6000;
+    static constexpr int kSamplesPerFrame = 100; // one 1/60 s frame at kSampleRate
+
+    TempFolder folder;
+    Preferences prefs{folder.path()};
+    std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
+    World world{WorldServices{&prefs, audio.get()}, 7};
+
+    SoundManager* playerSounds = nullptr;
+    WorldSounds* worldSounds = nullptr;
+    PotionSounds* potionSounds = nullptr;
+    CameraShake* shake = nullptr;
+    GameManager* manager = nullptr;
+
+    void SetUp() override {
+        world.events().keepInMemory(true);
+        progress::resetProgress(prefs);
+        World::BuildScope build(world);
+        playerSounds = &cuePlayer<SoundManager>(SoundManager::kTag);
+        playerSounds->jumpClips = {clip()};
+        playerSounds->attackClips = {clip()};
+        playerSounds->hurtClips = {clip()};
+        playerSounds->throwPotionClip = clip();
+        worldSounds = &cuePlayer<WorldSounds>(WorldSounds::kTag);
+        for (ClipId* c :
+             {&worldSounds->coinsClip, &worldSounds->gemsClip, &worldSounds->flameClip,
+              &worldSounds->pickUpHeart, &worldSounds->pickUpPotion, &worldSounds->openChest}) {
+            *c = clip();
+        }
+        potionSounds = &cuePlayer<PotionSounds>(PotionSounds::kTag);
+        potionSounds->clips = {clip()};
+        GameObject& cam = world.createObject("Main Camera");
+        cam.setTag(Camera::kMainTag);
+        cam.addComponent<Camera>();
+        shake = &cam.addComponent<CameraShake>();
+        GameObject& m = world.createObject("Game manager");
+        m.setTag(GameManager::kTag);
+        manager = &m.addComponent<GameManager>();
+    }
+
+    // As the runtime does: the world's frame, then the sound device's time; keys and buttons
+    // set between frames are what the next frame reads, once.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            world.frame(GameTime::kFixedDeltaTime);
+            audio->advance(GameTime::kFixedDeltaTime);
+            world.input().beginFrame();
+        }
+    }
+    // Whole frames covering this many seconds of game time.
+    void seconds(float s) { frames(static_cast<int>(s / GameTime::kFixedDeltaTime + 0.5f)); }
+
+    // A clip lasting a few frames, distinct from every other.
+    ClipId clip(int lengthInFrames = 30) {
+        return audio->createClip(
+            std::vector<std::int16_t>(static_cast<std::size_t>(lengthInFrames * kSamplesPerFrame)),
+            kSampleRate);
+    }
+    static AudioSource& sourceOf(const Component& cuePlayer) {
+        return *cuePlayer.getComponent<AudioSource>();
+    }
+
+    // A solid floor on the ground layer whose top is at `top`, from x = left to x = right.
+    GameObject& addFloor(float left, float right, float top = 0.0f) {
+        constexpr float kThickness = 1.0f;
+        World::BuildScope build(world);
+        GameObject& o = world.createObject("Floor");
+        o.setLayer(kGroundLayer);
+        o.transform().setPosition({(left + right) / 2.0f, top - kThickness / 2.0f});
+        o.addComponent<BoxCollider2D>().size = {right - left, kThickness};
+        return o;
+    }
+
+    // The events of this name emitted so far.
+    std::vector<nlohmann::json> events(std::string_view name) const {
+        std::vector<nlohmann::json> found;
+        for (const nlohmann::json& e : world.events().kept()) {
+            if (e.value("event", "") == name) {
+                found.push_back(e);
+            }
+        }
+        return found;
+    }
+
+private:
+    template <class T> T& cuePlayer(const char* tag) {
+        GameObject& o = world.createObject(tag);
+        o.setTag(tag);
+        o.addComponent<AudioSource>();
+        return o.addComponent<T>();
+    }
+};
+
+} // namespace sky::test
