@@ -115,8 +115,24 @@ void PlayerHealth::ExtraLife() {
     }
 }
 
+void PlayerHealth::Fall() {
+    if (life <= 0) {
+        return;
+    }
+    while (life > 1) {
+        paint(Heart, life - 1, kSpentAlpha);
+        --life;
+    }
+    // The last heart goes the usual way, so the death runs exactly as after any final hit.
+    takeDM = true;
+    Damage();
+}
+
 void PlayerHealth::onTriggerEnter(Collider2D& other) {
     GameObject& touched = other.gameObject();
+    if (touched.compareTag(kFallTag)) {
+        Fall();
+    }
     if (touched.compareTag(kSpikesTag) && spikesReady) {
         spikesReady = false;
         Damage();

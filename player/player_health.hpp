@@ -20,10 +20,15 @@ struct Collision2D;
 // attempt.
 class PlayerHealth : public Component {
 public:
+    // The area under a level: reaching it costs every life left.
+    static constexpr const char* kFallTag = "Fall";
+
     std::vector<Image*> Heart; // four, left to right; the fourth inactive until the extra life
 
     void Damage();
     void ExtraLife();
+    // Fell out of the level: the attempt is over whatever the hearts or invincibility say.
+    void Fall();
     int lives() const { return life; }
     int maxLives() const { return maxLife; }
 

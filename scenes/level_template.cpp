@@ -4,6 +4,7 @@
 #include "platform/game_object.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
+#include "player/player_health.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 
@@ -40,12 +41,32 @@ struct Placement {
 };
 
 // Everything spawning needs, worked out once so a spawn cannot fail half way.
+// Below the map: whoever falls this far has fallen out of the level.
+struct FallZone {
+    Vec2 centre;
+    Vec2 size;
+};
+
 struct LevelPlan {
     std::vector<TilePicture> tiles;
     std::vector<TileRun> runs;
     std::vector<Placement> objects;
+    FallZone fall;
     int groundLayer = 0;
 };
+
+// Far enough below the bottom row that nothing standing in the level reaches it, and wider than
+// the map so a jump off its side ends there too.
+constexpr float kFallDepth = 4.0f;
+constexpr float kFallMargin = 20.0f;
+constexpr float kFallHeight = 2.0f;
+
+FallZone fallZone(const TiledMap& map) {
+    const Vec2 bottomLeft = map.tileCentre(0, map.height - 1);
+    const float width = static_cast<float>(map.width);
+    return {{bottomLeft.x + (width - 1.0f) * 0.5f, bottomLeft.y - kFallDepth},
+            {width + 2.0f * kFallMargin, kFallHeight}};
+}
 
 std::map<std::uint32_t, Sprite> tileSprites(const TiledMap& map, SpriteLibrary& sprites) {
     const std::string sheet = std::string(kSpriteFolder) + map.tilesSheet;
@@ -147,6 +168,12 @@ void spawn(GameObject& root, const LevelPlan& plan) {
     for (const TileRun& run : plan.runs) {
         spawnRun(root, run, plan.groundLayer);
     }
+    GameObject& fall = root.createChild("Fall");
+    fall.setTag(PlayerHealth::kFallTag);
+    fall.transform().setLocalPosition(plan.fall.centre);
+    auto& area = fall.addComponent<BoxCollider2D>();
+    area.isTrigger = true;
+    area.size = plan.fall.size;
     for (const Placement& object : plan.objects) {
         GameObject& placed = root.createChild(object.name);
         placed.transform().setLocalPosition(object.position);
@@ -177,6 +204,7 @@ TemplateRef buildLevelTemplate(const TiledMap& map, const PrefabRegistry& prefab
     addObjects(map, prefabs, *plan);
     addTiles(map, sprites, *plan);
     addRuns(map, *plan);
+    plan->fall = fallZone(map);
     return makeTemplate(stem(map.fileName), [plan = std::shared_ptr<const LevelPlan>(plan)](
                                                 GameObject& root) { spawn(root, *plan); });
 }

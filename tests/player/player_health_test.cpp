@@ -180,6 +180,22 @@ TEST_F(PlayerHealthTest, TheDeathStopsThePlayerAndEndsTheAttempt) {
     EXPECT_EQ(events("game_over").size(), 1u);
 }
 
+// Falling out of the level ends the attempt at once, even just after a hit and with the spare
+// heart; the death runs once.
+TEST_F(PlayerHealthTest, FallingOutOfTheLevelCostsEveryLifeLeft) {
+    health().ExtraLife();
+    health().Damage();
+    addTouching(PlayerHealth::kFallTag, 0);
+    frames(1);
+    EXPECT_EQ(health().lives(), 0);
+    EXPECT_EQ(colours(player.hearts), (std::vector<Color>{kSpent, kSpent, kSpent, kSpent}));
+    EXPECT_EQ(player.object->layer(), kDeadPlayerLayer);
+    EXPECT_EQ(events("player_died").size(), 1u);
+    EXPECT_EQ(events("game_over").size(), 1u);
+    health().Fall();
+    EXPECT_EQ(events("game_over").size(), 1u);
+}
+
 TEST_F(PlayerHealthTest, AHitAfterTheDeathOnlySoundsAndShakes) {
     for (int i = 0; i < 3; ++i) {
         hitAndRecover();

@@ -2,6 +2,7 @@
 #include "platform/box_collider2d.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
+#include "player/player_health.hpp"
 #include "scenes/level_check.hpp"
 #include "scenes/level_list.hpp"
 #include "scenes/level_prefabs.hpp"
@@ -506,8 +507,21 @@ TEST_F(LevelTemplateTest, DecorDrawsButNeitherBlocksNorSplitsRuns) {
     map["layers"].push_back(tileLayer({"~~..", ".~~."}, "decor"));
     GameObject& level = spawn(map);
     ASSERT_EQ(colliders(level, "Ground").size(), 1u);
-    EXPECT_EQ(level.getComponentsInChildren<BoxCollider2D>().size(), 1u);
+    EXPECT_EQ(level.getComponentsInChildren<BoxCollider2D>().size(), 2u) << "ground and fall";
     EXPECT_EQ(level.getComponentsInChildren<SpriteRenderer>().size(), 8u);
+}
+
+TEST_F(LevelTemplateTest, AFallAreaLiesUnderTheWholeMap) {
+    GameObject& level = spawn(tiledMap({"......", "......", "##..##"}, {startOn(0, 1)}));
+    const auto fall = colliders(level, "Fall");
+    ASSERT_EQ(fall.size(), 1u);
+    EXPECT_TRUE(fall[0]->isTrigger);
+    EXPECT_EQ(fall[0]->gameObject().tag(), PlayerHealth::kFallTag);
+    const Vec2 at = fall[0]->gameObject().transform().position();
+    const Vec2 bottomRow = colliders(level, "Ground")[0]->gameObject().transform().position();
+    EXPECT_LT(at.y + fall[0]->size.y / 2.0f, bottomRow.y - 1.0f) << "below the bottom row";
+    EXPECT_NEAR(at.x, 2.5f, kNear) << "centred under the map";
+    EXPECT_GT(fall[0]->size.x, 6.0f) << "wider than the map";
 }
 
 TEST_F(LevelTemplateTest, EveryTileIsAPictureAtItsCentre) {
