@@ -12,6 +12,7 @@ inline constexpr int kEnemyLayer = 9;
 inline constexpr int kContainerLayer = 11;
 inline constexpr int kPumpLayer = 12;
 inline constexpr int kPickupLayer = 13;
+inline constexpr int kDeadPlayerLayer = 14; // where a dead player's object goes
 inline constexpr int kFollowerLayer = 16;
 inline constexpr int kThrownPotionLayer = 17;
 

@@ -22,9 +22,9 @@ namespace sky::test {
 // that break, pumps that only animate, and the thrown potion's template.
 class AttackSceneTest : public PlaySceneTest {
 protected:
-    static constexpr int kPotionLayer = 17;
-    static constexpr LayerMask kEnemyMask = 1u << kEnemyLayer;
-    static constexpr LayerMask kDropMask = (1u << kContainerLayer) | (1u << kPumpLayer);
+    static constexpr int kPotionLayer = scenes::kThrownPotionLayer;
+    static constexpr LayerMask kEnemyMask = scenes::kEnemyMask;
+    static constexpr LayerMask kDropMask = scenes::kDropMask;
     static constexpr float kFloorLeft = -30.0f;
     static constexpr float kFloorRight = 30.0f;
     static constexpr int kEnemyHp = 10;

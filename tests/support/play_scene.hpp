@@ -13,6 +13,7 @@
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
+#include "scenes/layers.hpp"
 #include "support/run_command.hpp"
 
 #include <gtest/gtest.h>
@@ -28,13 +29,13 @@ namespace sky::test {
 // a source names the cue), the main camera with its shake, and the level manager (with no levels).
 class PlaySceneTest : public ::testing::Test {
 protected:
-    static constexpr int kGroundLayer = 6;
-    static constexpr int kPlayerLayer = 8;
-    static constexpr int kEnemyLayer = 9;
-    static constexpr int kContainerLayer = 11;
-    static constexpr int kPumpLayer = 12;
-    static constexpr int kPickupLayer = 13;
-    static constexpr int kDeadPlayerLayer = 14;
+    static constexpr int kGroundLayer = scenes::kGroundLayer;
+    static constexpr int kPlayerLayer = scenes::kPlayerLayer;
+    static constexpr int kEnemyLayer = scenes::kEnemyLayer;
+    static constexpr int kContainerLayer = scenes::kContainerLayer;
+    static constexpr int kPumpLayer = scenes::kPumpLayer;
+    static constexpr int kPickupLayer = scenes::kPickupLayer;
+    static constexpr int kDeadPlayerLayer = scenes::kDeadPlayerLayer;
     static constexpr int kSampleRate = 6000;
     static constexpr int kSamplesPerFrame = 100; // one 1/60 s frame at kSampleRate
 
