@@ -404,7 +404,9 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     world.createObject("Cards reader").addComponent<CardsReader>();
     GameObject& player = addPlayer(world, {options.touch, options.autoplay});
     addFollower(world);
+    // A thrown potion passes its own thrower's hit box and the coins on its way.
     world.physics().ignoreLayerCollision(kFollowerLayer, kThrownPotionLayer);
+    world.physics().ignoreLayerCollision(kPickupLayer, kThrownPotionLayer);
 
     GameObject& managerObject = world.createObject("Game manager");
     managerObject.setTag(GameManager::kTag);

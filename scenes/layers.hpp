@@ -5,7 +5,7 @@
 namespace sky::scenes {
 
 // The physics layers the scenes give their objects. The level manager's collision rules name
-// 9 to 15 by number; the scene adds the pair of the contact hit box and the thrown potion.
+// 9 to 15 by number; the scene keeps the thrown potion off the contact hit box and the pick-ups.
 inline constexpr int kGroundLayer = 6;
 inline constexpr int kPlayerLayer = 8;
 inline constexpr int kEnemyLayer = 9;
