@@ -1,8 +1,10 @@
 #include "level/drop_script.hpp"
 
 #include "level/game_manager.hpp"
+#include "level/sound_gate.hpp"
 #include "level/world_sounds.hpp"
 #include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/circle_collider2d.hpp"
 #include "platform/preferences.hpp"
@@ -80,6 +82,7 @@ void DropScript::Drop() {
         prefs.SetInt(progress::kChests, prefs.GetInt(progress::kChests) + 1);
         world().events().emit("chest_opened");
     } else if (!enemy) {
+        playGatedCue(getComponent<AudioSource>(), breakSound);
         world().events().emit("container_broken");
     }
     for (int i = 0; i < items; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio_device.hpp"
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
 #include "platform/routine.hpp"
@@ -23,6 +24,8 @@ public:
     bool enemy = false;
     TemplateRef life;
     TemplateRef potion;
+    // Heard from the object's own sound source when a box or barrel breaks; none by default.
+    ClipId breakSound;
 
     void Drop();
 

@@ -139,6 +139,7 @@ constexpr float kBarWidth = 1.0f;
 constexpr float kBarGap = 0.25f;
 constexpr float kDecorationReach = 0.05f;
 constexpr Vec2 kPumpReach{0.8f, 1.2f};
+constexpr const char* kBreakCue = "break";
 
 struct Shared {
     AnimatorCache animators;
@@ -223,7 +224,12 @@ void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettin
     o.addComponent<CircleCollider2D>().radius = look.radius;
     addDrop(o, shared, shared.loot.items(look.loot), s.get<int>("minItems"),
             s.get<int>("maxItems"));
-    o.getComponent<DropScript>()->Chest = look.chest;
+    auto& drop = *o.getComponent<DropScript>();
+    drop.Chest = look.chest;
+    if (!look.chest) {
+        o.addComponent<AudioSource>();
+        drop.breakSound = scenes::soundClip(o.world(), kBreakCue);
+    }
 }
 
 std::string decorationLooks() {

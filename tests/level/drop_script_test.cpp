@@ -40,6 +40,7 @@ protected:
     TemplateRef coin = pickUp("Bronze");
     TemplateRef life = pickUp("Life");
     TemplateRef groundPotion = pickUp("Ground potion");
+    ClipId breakClip = clip();
 
     void SetUp() override {
         PlaySceneTest::SetUp();
@@ -61,6 +62,7 @@ protected:
             o.transform().setPosition(kContainerAt);
             o.addComponent<CircleCollider2D>();
             o.addComponent<SpriteRenderer>();
+            o.addComponent<AudioSource>();
             if (kind == Kind::Chest) {
                 auto c = std::make_shared<AnimatorController>();
                 c->addTrigger("Open").addState({"closed", {}});
@@ -74,6 +76,7 @@ protected:
             drop->enemy = kind == Kind::Enemy || kind == Kind::EnemyChest;
             drop->life = life;
             drop->potion = groundPotion;
+            drop->breakSound = breakClip;
         }
         frames(1);
         return *drop;
@@ -179,6 +182,24 @@ TEST_F(DropScriptTest, ADyingEnemyIsNeitherAChestNorABrokenContainer) {
     EXPECT_TRUE(events("container_broken").empty());
     EXPECT_TRUE(events("chest_opened").empty());
     EXPECT_EQ(prefs.GetInt(progress::kChests), 0);
+}
+
+// Only boxes and barrels crack as they break, and only with the sound switched on.
+TEST_F(DropScriptTest, OnlyABreakingBoxOrBarrelSoundsItsBreak) {
+    struct Case {
+        Kind kind;
+        int sound;
+        bool heard;
+    };
+    for (const Case c : {Case{Kind::Box, 1, true}, Case{Kind::Box, 0, false},
+                         Case{Kind::Chest, 1, false}, Case{Kind::Enemy, 1, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.kind) * 10 + c.sound);
+        prefs.SetInt(progress::kSound, c.sound);
+        DropScript& broken = container(c.kind, 0, 0);
+        broken.Drop();
+        const AudioSource& source = *broken.getComponent<AudioSource>();
+        EXPECT_EQ(source.isPlaying() && source.clip == breakClip, c.heard);
+    }
 }
 
 TEST_F(DropScriptTest, AfterDropTheQueriesNoLongerFindIt) {
