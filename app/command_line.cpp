@@ -64,7 +64,6 @@ Command parseCommandLine(int argc, char** argv) {
             ->check(kSeconds);
     shotOption->needs(atOption);
     atOption->needs(shotOption);
-    replayOption->excludes(recordOption);
     auto* levelOption =
         cli.add_option("--level", level, "play this level at once")->check(CLI::NonNegativeNumber);
     auto* levelFileOption =

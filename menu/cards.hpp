@@ -4,6 +4,7 @@
 #include "platform/component.hpp"
 #include "platform/sprite.hpp"
 
+#include <string>
 #include <vector>
 
 namespace sky {
@@ -30,6 +31,13 @@ public:
     void update() override;
 
 private:
+    // The turn-over step of each frame while a bought card turns to face the player.
+    void RotateManager();
+    bool owned(int card) const;
+    GameObject* cardObject(int card) const;
+    void showFront(int card);
+    void setCardText(const std::string& text);
+
     int currentCard = 0;
     int rotatingCard = 0;
     bool rotateCard = false;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace sky {
+
+inline constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 
 struct Vec2 {
     float x = 0.0f;

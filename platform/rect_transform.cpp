@@ -3,6 +3,8 @@
 #include "platform/game_object.hpp"
 #include "platform/world.hpp"
 
+#include <cmath>
+
 namespace sky {
 
 Rect RectTransform::rect() const {
@@ -17,11 +19,15 @@ Rect RectTransform::rect() const {
     const float top = outer.y + outer.h * anchorMin.y;
     const float right = outer.x + outer.w * anchorMax.x;
     const float bottom = outer.y + outer.h * anchorMax.y;
-    const float w = right - left + sizeDelta.x;
+    // Turned about the vertical axis, an element is seen narrower: edge-on at 90 degrees.
+    const float turn = std::abs(std::cos(transform().localEulerAngles().y * kRadiansPerDegree));
+    const float w = (right - left + sizeDelta.x) * turn;
     const float h = bottom - top + sizeDelta.y;
-    // The pivot sits at the anchors' reference point moved by anchoredPosition.
-    const float refX = left + (right - left) * pivot.x + anchoredPosition.x;
-    const float refY = top + (bottom - top) * pivot.y + anchoredPosition.y;
+    // The pivot sits at the anchors' reference point moved by anchoredPosition, and by the
+    // object's own local position as code moves it (y up, like everything in the world).
+    const Vec2 moved = transform().localPosition();
+    const float refX = left + (right - left) * pivot.x + anchoredPosition.x + moved.x;
+    const float refY = top + (bottom - top) * pivot.y + anchoredPosition.y - moved.y;
     return {refX - w * pivot.x, refY - h * pivot.y, w, h};
 }
 

@@ -67,6 +67,7 @@ public:
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
         recording_.header.level = options.level;
+        world_.setTouchScreen(options.touch);
     }
 
     World& world() { return world_; }

@@ -1,5 +1,6 @@
 #include "platform/scene_drawer.hpp"
 
+#include "platform/button.hpp"
 #include "platform/camera.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
@@ -9,10 +10,15 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/text.hpp"
 #include "platform/ui_nodes.hpp"
+#include "platform/ui_system.hpp"
 #include "platform/world.hpp"
 
 namespace sky {
 namespace {
+
+// The keyboard and gamepad focus: a light frame just outside the button, in canvas points.
+constexpr float kFocusOutline = 2.0f;
+constexpr Color kFocusColour{1.0f, 0.95f, 0.6f, 1.0f};
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -64,8 +70,27 @@ void SceneDrawer::draw(const World& world) {
             c.a *= node.alpha;
             device_.drawText({text->text, rect->rect(), text->pointSize, c, text->align});
         }
+        if (const Button* button = UiSystem::focusable(node); button && button->hasFocus()) {
+            drawFocus(rect->rect(), node.alpha);
+        }
     }
     device_.endFrame();
+}
+
+void SceneDrawer::drawFocus(const Rect& box, float alpha) {
+    Color c = kFocusColour;
+    c.a *= alpha;
+    const float t = kFocusOutline;
+    const Rect outer{box.x - t, box.y - t, box.w + 2.0f * t, box.h + 2.0f * t};
+    const Rect sides[] = {
+        {outer.x, outer.y, outer.w, t},
+        {outer.x, box.y + box.h, outer.w, t},
+        {outer.x, box.y, t, box.h},
+        {box.x + box.w, box.y, t, box.h},
+    };
+    for (const Rect& side : sides) {
+        device_.drawScreen({Sprite{}, side, c});
+    }
 }
 
 } // namespace sky

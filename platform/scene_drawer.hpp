@@ -17,6 +17,8 @@ public:
     void draw(const World& world);
 
 private:
+    void drawFocus(const Rect& box, float alpha);
+
     RenderDevice& device_;
     Sprite whitePixel_;
     std::vector<WorldDraw> sprites_;

@@ -6,15 +6,58 @@
 #include "platform/ui_nodes.hpp"
 #include "platform/world.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace sky {
 namespace {
+
+// A step sideways costs this many steps along the pressed direction, so the button straight
+// ahead wins over a nearer one off to the side.
+constexpr float kAcrossWeight = 2.0f;
+// Canvas points a centre must lie ahead of the focus's to count as lying that way.
+constexpr float kAheadEpsilon = 0.5f;
 
 Button* usableButton(const UiNode& node) {
     Button* b = node.object->getComponent<Button>();
     return b && b->isActiveAndEnabled() && b->interactable && node.interactable ? b : nullptr;
 }
 
+std::vector<Button*> focusableButtons(const World& world) {
+    std::vector<Button*> buttons;
+    for (const UiNode& node : uiNodesInDrawOrder(world)) {
+        if (Button* b = UiSystem::focusable(node)) {
+            buttons.push_back(b);
+        }
+    }
+    return buttons;
+}
+
+Vec2 centreOf(const Button& b) {
+    const Rect r = b.hitRect();
+    return {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+}
+
+// The scene's chosen button, else the one nearest the canvas's top-left corner.
+Button* firstFocus(const std::vector<Button*>& buttons) {
+    const auto marked = std::find_if(buttons.begin(), buttons.end(),
+                                     [](const Button* b) { return b->defaultFocus; });
+    if (marked != buttons.end()) {
+        return *marked;
+    }
+    const auto nearest =
+        std::min_element(buttons.begin(), buttons.end(), [](const Button* a, const Button* b) {
+            return centreOf(*a).length() < centreOf(*b).length();
+        });
+    return nearest == buttons.end() ? nullptr : *nearest;
+}
+
 } // namespace
+
+Button* UiSystem::focusable(const UiNode& node) {
+    Button* b = usableButton(node);
+    return b && node.alpha > 0.0f ? b : nullptr;
+}
 
 Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
     const std::vector<UiNode> nodes = uiNodesInDrawOrder(world_);
@@ -39,6 +82,7 @@ void UiSystem::process(const Input& input) {
     for (const Pointer& p : input.pointers()) {
         const Vec2 at = world_.viewport().windowToCanvas(p.window);
         if (p.pressedThisFrame) {
+            setFocused(nullptr);
             if (Button* b = buttonAt(at)) {
                 pointerTargets_[p.id] = b->gameObject().id();
                 b->press(p.id);
@@ -60,11 +104,116 @@ void UiSystem::process(const Input& input) {
             }
         }
     }
+    if (keyboardFocus_) {
+        processFocus(input);
+    }
+    heldDirection_ = {input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
+}
+
+void UiSystem::processFocus(const Input& input) {
+    if (!focused()) {
+        setFocused(nullptr);
+    }
+    const Vec2 axes{input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
+    if (axes.x != 0.0f && axes.x != heldDirection_.x) {
+        moveFocus({axes.x, 0.0f});
+    } else if (axes.y != 0.0f && axes.y != heldDirection_.y) {
+        moveFocus({0.0f, -axes.y}); // up is +1, the canvas's y points down
+    }
+    // Alt+Return belongs to the full screen toggle.
+    const bool activate =
+        input.GetKeyDown("space") || (input.GetKeyDown("return") && !input.GetKey("left alt"));
+    if (Button* b = focused(); b && activate) {
+        // A replay taps the button this press clicked and plays the key again: one click.
+        const std::string& name = b->gameObject().name();
+        if (std::find(clicked_.begin(), clicked_.end(), name) == clicked_.end()) {
+            tapNow(*b, kFocusHolder);
+        }
+    }
+    const bool back = input.GetKeyDown("escape") ||
+                      (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
+    if (back && backAction_) {
+        // The action may replace itself.
+        const std::function<void()> action = backAction_;
+        action();
+    }
+}
+
+void UiSystem::moveFocus(Vec2 direction) {
+    const std::vector<Button*> buttons = focusableButtons(world_);
+    const Button* current = focused();
+    if (!current) {
+        setFocused(firstFocus(buttons));
+        return;
+    }
+    const Vec2 from = centreOf(*current);
+    Button* best = nullptr;
+    float bestScore = 0.0f;
+    for (Button* b : buttons) {
+        const Vec2 offset = centreOf(*b) - from;
+        const float ahead = offset.x * direction.x + offset.y * direction.y;
+        if (ahead < kAheadEpsilon) {
+            continue;
+        }
+        const float across = std::abs(offset.x * direction.y - offset.y * direction.x);
+        const float score = ahead + kAcrossWeight * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best) {
+        setFocused(best);
+    }
+}
+
+Button* UiSystem::focused() const {
+    if (!focused_) {
+        return nullptr;
+    }
+    for (Button* b : focusableButtons(world_)) {
+        if (b->gameObject().id() == *focused_) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::setFocused(Button* button) {
+    if (focused_) {
+        if (GameObject* o = world_.object(*focused_)) {
+            if (Button* was = o->getComponent<Button>()) {
+                was->setFocus(false);
+            }
+        }
+    }
+    focused_.reset();
+    if (button) {
+        focused_ = button->gameObject().id();
+        button->setFocus(true);
+    }
+}
+
+void UiSystem::setKeyboardFocus(bool on) {
+    keyboardFocus_ = on;
+    if (!on) {
+        setFocused(nullptr);
+    }
+}
+
+void UiSystem::sceneUnloaded() {
+    setKeyboardFocus(false);
+    backAction_ = nullptr;
 }
 
 void UiSystem::click(Button& b, int holder) {
     clicked_.push_back(b.gameObject().name());
     b.release(holder, true);
+}
+
+void UiSystem::tapNow(Button& b, int holder) {
+    b.press(holder);
+    click(b, holder);
 }
 
 void UiSystem::hold(std::string_view name, bool down) {
@@ -96,8 +245,7 @@ void UiSystem::hold(std::string_view name, bool down) {
 
 void UiSystem::tap(std::string_view name) {
     if (Button* b = button(name)) {
-        b->press(kScriptedHolder - 1);
-        click(*b, kScriptedHolder - 1);
+        tapNow(*b, kTapHolder);
     }
 }
 

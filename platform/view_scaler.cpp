@@ -10,6 +10,15 @@ namespace {
 // A minimised window reports no size; one pixel keeps every division defined.
 constexpr int kSmallestWindowSide = 1;
 constexpr int kSmallestScale = 1;
+// Of the canvas's width for the sides and of its height for the top and bottom: enough for the
+// rounded corners and notches of current phones in landscape.
+constexpr float kSideInsetFraction = 0.03f;
+constexpr float kEdgeInsetFraction = 0.02f;
+#ifdef __ANDROID__
+constexpr bool kAlwaysTouch = true;
+#else
+constexpr bool kAlwaysTouch = false;
+#endif
 
 float halfHeightOf(const Camera2D& camera) {
     return camera.halfHeight > 0.0f ? camera.halfHeight : Camera2D::kDefaultHalfHeight;
@@ -17,9 +26,10 @@ float halfHeightOf(const Camera2D& camera) {
 
 } // namespace
 
-ViewScaler::ViewScaler(int windowWidth, int windowHeight)
+ViewScaler::ViewScaler(int windowWidth, int windowHeight, bool touchScreen)
     : windowWidth_(std::max(windowWidth, kSmallestWindowSide)),
-      windowHeight_(std::max(windowHeight, kSmallestWindowSide)) {
+      windowHeight_(std::max(windowHeight, kSmallestWindowSide)),
+      touchScreen_(touchScreen || kAlwaysTouch) {
     // The nearest whole number: a sliver of the view cropped reads better than wide bars.
     scale_ = std::max(
         static_cast<int>(std::lround(static_cast<double>(windowHeight_) / kViewHeightPixels)),
@@ -50,6 +60,16 @@ Vec2 ViewScaler::windowToCanvas(Vec2 windowPixel) const {
 
 Vec2 ViewScaler::canvasToWindow(Vec2 canvasPoint) const {
     return canvasPoint * canvasScale();
+}
+
+SafeInsets ViewScaler::safeInsets() const {
+    if (!touchScreen_) {
+        return {};
+    }
+    const Vec2 canvas = canvasSize();
+    const float side = canvas.x * kSideInsetFraction;
+    const float edge = canvas.y * kEdgeInsetFraction;
+    return {side, edge, side, edge};
 }
 
 float ViewScaler::pixelsPerUnit(const Camera2D& camera) const {

@@ -5,6 +5,16 @@
 
 namespace sky {
 
+// Canvas points to keep clear on each side of the canvas.
+struct SafeInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    bool operator==(const SafeInsets&) const = default;
+};
+
 // Where the low-resolution world view and the UI canvas sit in a window. The view is
 // kViewHeightPixels tall and as wide as the window's aspect allows, scaled by the whole number
 // nearest to the window's height over the view's and centred: a window a little short of the
@@ -13,7 +23,7 @@ namespace sky {
 // resolution; the world's y points up.
 class ViewScaler {
 public:
-    ViewScaler(int windowWidth, int windowHeight);
+    ViewScaler(int windowWidth, int windowHeight, bool touchScreen = false);
 
     Vec2 windowSize() const;
     int viewWidth() const { return viewWidth_; }
@@ -27,6 +37,11 @@ public:
     Vec2 canvasSize() const;
     Vec2 windowToCanvas(Vec2 windowPixel) const;
     Vec2 canvasToWindow(Vec2 canvasPoint) const;
+    // Phones round their corners and cut notches into the screen; buttons kept inside these
+    // margins stay reachable. A desktop window has none. SDL2 reports no safe area, so touch
+    // screens (Android, or --touch) get fixed margins.
+    bool touchScreen() const { return touchScreen_; }
+    SafeInsets safeInsets() const;
 
     // View pixels per world unit; a camera without a positive half height gets the default one.
     float pixelsPerUnit(const Camera2D& camera) const;
@@ -51,6 +66,7 @@ private:
     int scale_;
     int offsetX_;
     int offsetY_;
+    bool touchScreen_;
 };
 
 } // namespace sky

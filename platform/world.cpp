@@ -262,6 +262,7 @@ void World::loadSceneNow(const PendingScene& scene) {
         }
     }
     flushRemovals();
+    ui_.sceneUnloaded();
     sceneName_ = scene.name;
     sceneLoadedFields_ = nlohmann::json::object();
     beginBuild();

@@ -125,7 +125,14 @@ public:
     UiSystem& ui() { return ui_; }
     // The window the scene is shown in; headless runs keep the default size.
     const ViewScaler& viewport() const { return viewport_; }
-    void setWindowSize(int width, int height) { viewport_ = ViewScaler(width, height); }
+    void setWindowSize(int width, int height) {
+        viewport_ = ViewScaler(width, height, viewport_.touchScreen());
+    }
+    // A touch screen keeps its buttons within ViewScaler::safeInsets.
+    void setTouchScreen(bool touch) {
+        const Vec2 size = viewport_.windowSize();
+        viewport_ = ViewScaler(static_cast<int>(size.x), static_cast<int>(size.y), touch);
+    }
     EventLog& events() { return events_; }
     const EventLog& events() const { return events_; }
     RoutineScheduler& routines() { return routines_; }

@@ -5,22 +5,22 @@
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
 #include "scenes/game_scene.hpp"
-#include "scenes/level_select_scene.hpp"
+#include "scenes/menu_scene.hpp"
 
 namespace sky::scenes {
 
 std::string setUpGame(World& world, const RunOptions& options) {
     const GameSceneOptions game{options.touch, options.levelFile, options.autoplay};
     world.registerScene("Game", [game](World& w) { buildGameScene(w, game); });
-    world.registerScene("Menu", buildLevelSelectScene);
+    world.registerScene("Menu", buildMenuScene);
+    if (!options.level && !options.levelFile) {
+        // The menu's own start-up sees to a fresh install.
+        return "Menu";
+    }
+    // Straight into a level the menu never runs, so its first-run rule runs here.
     progress::runFirstRunRule(world.prefs());
-    if (options.level) {
-        world.prefs().SetInt(progress::kCurrentLevel, *options.level);
-    }
     // A level file outside the list plays as the first level.
-    if (options.levelFile) {
-        world.prefs().SetInt(progress::kCurrentLevel, 0);
-    }
+    world.prefs().SetInt(progress::kCurrentLevel, options.levelFile ? 0 : *options.level);
     return "Game";
 }
 

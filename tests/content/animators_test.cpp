@@ -4,6 +4,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "support/world_fixture.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -85,6 +86,8 @@ TEST_F(ShippedAnimatorsTest, EachTriggerPlaysItsClipAndSettles) {
         {"animators/hit_particles.json", "Play", "burst", "done", "empty"},
         {"animators/flame_effect.json", "Play", "burst", "done", "empty"},
         {"animators/pump.json", "Pump", "pumping", "idle", "pump_0"},
+        {"animators/menu_fader.json", "ToBlack", "darken", "clear", nullptr},
+        {"animators/menu_fader.json", "ToWhite", "darken", "clear", nullptr},
     };
     for (const TriggerCase& c : cases) {
         Animator& animator = rig(c.file);
@@ -116,6 +119,27 @@ TEST_F(ShippedAnimatorsTest, EffectsWaitUnseenAndPlayAgainOnEveryTrigger) {
             EXPECT_FALSE(sameFrame(shown(animator), empty)) << file << " burst " << burst;
             frames(kSettleFrames);
         }
+    }
+}
+
+// The menu's overlay hides the screen change: it must cover the screen fully on the way and be
+// gone again soon after, or the change shows or the next menu stays dimmed.
+TEST_F(ShippedAnimatorsTest, TheMenuFaderCoversTheScreenThenClears) {
+    constexpr int kFadeFrames = 33; // a little over half a second
+    for (const char* trigger : {"ToBlack", "ToWhite"}) {
+        Animator& fader = rig("animators/menu_fader.json");
+        const auto alpha = [&] { return fader.getComponent<SpriteRenderer>()->color.a; };
+        frames(1);
+        EXPECT_FLOAT_EQ(alpha(), 0.0f) << trigger;
+        fader.SetTrigger(trigger);
+        float darkest = 0.0f;
+        for (int i = 0; i < kFadeFrames; ++i) {
+            frames(1);
+            darkest = std::max(darkest, alpha());
+        }
+        EXPECT_FLOAT_EQ(darkest, 1.0f) << trigger;
+        EXPECT_EQ(fader.currentState(), "clear") << trigger;
+        EXPECT_FLOAT_EQ(alpha(), 0.0f) << trigger;
     }
 }
 

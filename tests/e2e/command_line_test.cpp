@@ -1,5 +1,6 @@
 #include "support/run_command.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -62,10 +63,12 @@ TEST(CommandLineTest, AHeadlessRunReportsItsSceneAndItsEnd) {
                                    " --events " + data.quoted("ev.jsonl"));
     ASSERT_EQ(result.status, 0) << result.out;
     const auto events = readEvents(data.path() / "ev.jsonl");
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events.front()["event"], "scene_loaded");
-    EXPECT_EQ(events.front()["scene"], "Game");
-    EXPECT_EQ(events.front()["level"], 0) << "a fresh install starts at the first level";
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front()["event"], "reset") << "a fresh install sets itself up first";
+    const auto loaded = std::find_if(events.begin(), events.end(),
+                                     [](const auto& e) { return e["event"] == "scene_loaded"; });
+    ASSERT_NE(loaded, events.end());
+    EXPECT_EQ((*loaded)["scene"], "Menu") << "the game starts in the menu";
     EXPECT_EQ(events.back()["event"], "exit");
     EXPECT_EQ(events.back()["frame"], 30);
     EXPECT_NEAR(events.back()["t"].get<double>(), 0.5, 1e-6);
@@ -79,6 +82,8 @@ TEST(CommandLineTest, AReplayRunsHeadlessUntilItsLastLine) {
     }
     const std::string args =
         "--replay " + data.quoted("walk.rpl") + " --data-dir " + data.quoted() + " --events -";
+    ASSERT_EQ(runSkyvale("--headless --max-seconds 0.1 --data-dir " + data.quoted()).status, 0)
+        << "the first start sets things up, so both runs below start alike";
     const auto first = runSkyvale(args);
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_THAT(first.out, HasSubstr("\"frame\":90"));

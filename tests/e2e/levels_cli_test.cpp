@@ -51,10 +51,11 @@ TEST(LevelsCommandLineTest, ALevelFileIsPlayedOrRefusedBeforeAnythingStarts) {
     EXPECT_THAT(refused.out, HasSubstr("broken.tmj"));
 }
 
+// Straight into a level, the menu's first-run set-up never runs: the start-up does it instead.
 TEST(LevelsCommandLineTest, AFreshInstallPlaysTheFirstLevelHeadless) {
     TempFolder data;
-    const auto run =
-        runSkyvale("--headless --max-seconds 2 --data-dir " + data.quoted() + " --events -");
+    const auto run = runSkyvale("--headless --level 0 --max-seconds 2 --data-dir " + data.quoted() +
+                                " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr(R"("level":0,"scene":"Game")"));
     EXPECT_EQ(runSkyvale("prefs --data-dir " + data.quoted() + " get 'FirstRun 5'").out, "1\n");

@@ -1,5 +1,6 @@
 #include "platform/render_camera.hpp"
 #include "platform/view_scaler.hpp"
+#include "platform/world.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -106,6 +107,20 @@ TEST(RenderViewScaler, ACameraBetweenPixelsMapsLikeTheNearestPixel) {
     const float overHalfAPixel = 0.6f / kPixelsPerUnit;
     const Vec2 moved = layout.worldToWindow(Camera2D{{overHalfAPixel, 0.0f}}, sprite);
     EXPECT_FLOAT_EQ(moved.x, onGrid.x - static_cast<float>(layout.scale()));
+}
+
+TEST(RenderViewScaler, TouchScreensKeepButtonsOffTheirCornersAndNotches) {
+    EXPECT_EQ(ViewScaler(2340, 1080).safeInsets(), SafeInsets{}) << "a desktop window";
+    const SafeInsets phone = ViewScaler(2340, 1080, true).safeInsets();
+    EXPECT_NEAR(phone.left, 1560.0f * 0.03f, kClose);
+    EXPECT_NEAR(phone.right, phone.left, kClose);
+    EXPECT_NEAR(phone.top, 720.0f * 0.02f, kClose);
+    EXPECT_NEAR(phone.bottom, phone.top, kClose);
+    World world;
+    world.setTouchScreen(true);
+    world.setWindowSize(1280, 720);
+    EXPECT_NEAR(world.viewport().safeInsets().left, 1280.0f * 0.03f, kClose)
+        << "a resized window is still on the touch screen";
 }
 
 } // namespace

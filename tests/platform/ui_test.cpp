@@ -153,6 +153,30 @@ TEST_F(UiTest, CanvasesScaleWithTheWindowByHeight) {
     EXPECT_EQ(wide.h, 50.0f);
 }
 
+// Code that moves or turns an element's object moves or turns what is drawn: credits scroll up as
+// their y grows, and a card turned about the vertical axis is seen narrower, edge-on at 90.
+TEST_F(UiTest, AnElementFollowsItsObjectsPositionAndTurn) {
+    GameObject& o = canvas.createChild("Card");
+    RectTransform& r = o.addComponent<RectTransform>();
+    RectTransform::place(r, {0.0f, 0.0f}, {200.0f, 300.0f}, {100.0f, 160.0f});
+    o.transform().setLocalPosition({10.0f, 40.0f});
+    Rect moved = r.rect();
+    EXPECT_FLOAT_EQ(moved.x, 160.0f);
+    EXPECT_FLOAT_EQ(moved.y, 180.0f) << "y up moves it up the screen";
+    struct Case {
+        float degrees;
+        float width;
+    };
+    for (const Case c : {Case{0.0f, 100.0f}, Case{60.0f, 50.0f}, Case{180.0f, 100.0f}}) {
+        o.transform().setLocalEulerAngles({0.0f, c.degrees, 0.0f});
+        const Rect turned = r.rect();
+        EXPECT_NEAR(turned.w, c.width, 1e-3f) << c.degrees;
+        EXPECT_NEAR(turned.x + turned.w / 2.0f, 210.0f, 1e-3f) << "turns about its middle";
+    }
+    o.transform().setLocalEulerAngles({0.0f, 90.0f, 0.0f});
+    EXPECT_NEAR(r.rect().w, 0.0f, 1e-3f);
+}
+
 TEST(CanvasGroupTest, AlphaIsHeldWithinZeroAndOne) {
     CanvasGroup g;
     for (const auto& [set, expected] : {std::pair{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}}) {

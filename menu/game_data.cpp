@@ -1,0 +1,71 @@
+#include "menu/game_data.hpp"
+
+#include "level/menu_sounds.hpp"
+#include "menu/cards.hpp"
+#include "menu/data_manager.hpp"
+#include "platform/game_object.hpp"
+#include "platform/preferences.hpp"
+#include "platform/world.hpp"
+#include "progress/progress_keys.hpp"
+#include "progress/progress_reset.hpp"
+
+namespace sky {
+namespace {
+
+constexpr int kFirstRunDone = 1;
+constexpr const char* kMenuScene = "Menu";
+
+} // namespace
+
+void GameData::awake() {
+    data = getComponent<DataManager>();
+    cards = getComponent<Cards>();
+    Preferences& prefs = world().prefs();
+    if (prefs.GetInt(progress::kFirstRun) != 0) {
+        return;
+    }
+    ResetData();
+    // Still this frame: the menu's reload comes after it, and finds the flag set.
+    prefs.SetInt(progress::kFirstRun, kFirstRunDone);
+}
+
+void GameData::start() {
+    if (QuestionBox) {
+        QuestionBox->setActive(false);
+    }
+}
+
+void GameData::ShowQuestionBox() {
+    if (sound) {
+        sound->button();
+    }
+    if (QuestionBox) {
+        QuestionBox->setActive(true);
+    }
+}
+
+void GameData::HideQuestionBox() {
+    if (sound) {
+        sound->button();
+    }
+    if (QuestionBox) {
+        QuestionBox->setActive(false);
+    }
+}
+
+void GameData::ResetData() {
+    progress::resetProgress(world().prefs());
+    world().events().emit("reset");
+    if (data) {
+        data->ReadScore();
+    }
+    if (cards) {
+        cards->ReadData();
+    }
+    if (QuestionBox) {
+        QuestionBox->setActive(false);
+    }
+    world().loadScene(kMenuScene);
+}
+
+} // namespace sky

@@ -1,0 +1,463 @@
+#include "scenes/menu_scene.hpp"
+
+#include "level/game_music.hpp"
+#include "level/menu_sounds.hpp"
+#include "menu/ads_manager.hpp"
+#include "menu/cards.hpp"
+#include "menu/credit_script.hpp"
+#include "menu/data_manager.hpp"
+#include "menu/enemies_cards.hpp"
+#include "menu/game_data.hpp"
+#include "menu/level_script.hpp"
+#include "menu/menu_manager.hpp"
+#include "menu/setting_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/animator_controller.hpp"
+#include "platform/audio_source.hpp"
+#include "platform/box_collider2d.hpp"
+#include "platform/button.hpp"
+#include "platform/camera.hpp"
+#include "platform/canvas_group.hpp"
+#include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/preferences.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/sprite_library.hpp"
+#include "platform/text.hpp"
+#include "platform/world.hpp"
+#include "progress/progress_keys.hpp"
+#include "scenes/sound_clips.hpp"
+#include "scenes/ui_kit.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sky::scenes {
+namespace {
+
+using ui::Place;
+
+constexpr const char* kMenuSheet = "sprites/menu";
+constexpr int kScreensOrder = 10;
+constexpr int kLoadingOrder = 30;
+constexpr int kOverlayOrder = 40;
+constexpr int kLevelsPerStage = 11;
+constexpr int kStages = 2;
+constexpr int kCardCount = 10;
+constexpr int kEnemyKinds = 10;
+constexpr float kRound = 84.0f; // round icon buttons
+constexpr float kMargin = 40.0f;
+constexpr Vec2 kTopLeft{0.0f, 0.0f};
+constexpr Vec2 kTopRight{1.0f, 0.0f};
+constexpr Vec2 kTop{0.5f, 0.0f};
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Vec2 kBottom{0.5f, 1.0f};
+constexpr Color kInk{0.96f, 0.93f, 0.85f, 1.0f};    // on dark panels
+constexpr Color kSkyInk{0.13f, 0.09f, 0.24f, 1.0f}; // over the sky
+constexpr Color kShade{0.07f, 0.05f, 0.14f, 0.72f}; // behind light words
+// The start screen's tap area in world units around the camera: the middle of the view, clear of
+// the corner buttons.
+constexpr float kTapAreaWidth = 14.0f;
+constexpr float kTapAreaHeight = 8.0f;
+
+Sprite art(World& world, const std::string& frame) {
+    return world.sprites().sprite(kMenuSheet, frame);
+}
+
+// A screen: a group the manager fades, hidden until the manager shows it.
+CanvasGroup& screen(GameObject& canvas, const std::string& name) {
+    GameObject& o = ui::group(canvas, name);
+    auto& g = o.addComponent<CanvasGroup>();
+    g.setAlpha(0.0f);
+    return g;
+}
+
+Text& title(GameObject& parent, const std::string& name, const std::string& words) {
+    Text& t = ui::label(parent, name, words, {kTop, {0.0f, 70.0f}, {900.0f, 70.0f}}, 56.0f);
+    t.color = kSkyInk;
+    return t;
+}
+
+// A round icon button; where it sits says what it does (back at the top left).
+Button& roundButton(World& world, GameObject& parent, const std::string& name,
+                    const std::string& icon, const Place& at, std::function<void()> action) {
+    Button& b = ui::button(parent, name, art(world, "button_round"), at, std::move(action));
+    b.hitPadding = ui::kTouchPadding;
+    ui::image(b.gameObject(), name + " icon", art(world, icon), {kCentre, {}, at.size * 0.6f})
+        .raycastTarget = false;
+    return b;
+}
+
+Button& backButton(World& world, GameObject& parent, const std::string& name,
+                   std::function<void()> action) {
+    return roundButton(world, parent, name, "icon_back",
+                       {kTopLeft, {kMargin, kMargin}, {kRound, kRound}, {0.0f, 0.0f}},
+                       std::move(action));
+}
+
+Button& wideButton(World& world, GameObject& parent, const std::string& name,
+                   const std::string& caption, const Place& at, std::function<void()> action) {
+    Button& b =
+        ui::textButton(parent, name, art(world, "button_big"), caption, at, std::move(action));
+    b.hitPadding = ui::kTouchPadding / 2.0f;
+    return b;
+}
+
+struct Sounds {
+    MenuSounds* cues;
+    GameObject* music;
+};
+
+Sounds addSounds(World& world) {
+    GameObject& music = world.createObject("Menu music");
+    music.addComponent<AudioSource>();
+    music.addComponent<GameMusic>().Songs = {soundClip(world, "menu_music")};
+    music.setActive(world.prefs().GetInt(progress::kMusic) != 0);
+    GameObject& o = world.createObject("Menu sounds");
+    o.addComponent<AudioSource>();
+    auto& cues = o.addComponent<MenuSounds>();
+    cues.buttonClip = soundClip(world, "button");
+    cues.buyCardClip = soundClip(world, "buy_card");
+    return {&cues, &music};
+}
+
+// The start screen's tap area: any collider under the finger starts the way to the stages. It
+// covers the middle of the view, so the buttons around the edges keep their own taps.
+void addTapArea(World& world) {
+    GameObject& o = world.createObject("Tap area");
+    o.addComponent<BoxCollider2D>().size = {kTapAreaWidth, kTapAreaHeight};
+}
+
+void addStartScreen(World& world, MenuManager& menu, GameObject& canvas, AdsManager& ads) {
+    CanvasGroup& g = screen(canvas, "Start screen");
+    menu.startScreenCanvas = &g;
+    GameObject& o = g.gameObject();
+    ui::image(o, "Title", art(world, "title"), {kTop, {0.0f, 190.0f}, {640.0f, 160.0f}});
+    // The prompt is a button as well, for replays and the keyboard; a finger anywhere in the
+    // middle does the same through the tap area.
+    Image& prompt =
+        ui::image(o, "Play", art(world, "play_prompt"), {kCentre, {0.0f, 90.0f}, {384.0f, 48.0f}});
+    menu.PlayText = &prompt;
+    Button& play = prompt.gameObject().addComponent<Button>();
+    play.hitPadding = ui::kTouchPadding;
+    play.defaultFocus = true;
+    play.onPress = [&menu] { menu.ShowStageSelection(); };
+    const Vec2 size{kRound, kRound};
+    // These act on the press: the same touch must not also reach the tap area behind them.
+    auto onPress = [](Button& b, std::function<void()> act) {
+        b.onPress = std::move(act);
+        b.onClick = nullptr;
+    };
+    onPress(roundButton(world, o, "Cards", "icon_cards",
+                        {{0.0f, 1.0f}, {kMargin, -kMargin}, size, {0.0f, 1.0f}}, nullptr),
+            [&menu] { menu.ShowCardsShop(); });
+    onPress(roundButton(world, o, "Enemies", "icon_enemies",
+                        {{0.0f, 1.0f}, {kMargin + 120.0f, -kMargin}, size, {0.0f, 1.0f}}, nullptr),
+            [&menu] { menu.ShowEnemyCards(); });
+    onPress(roundButton(world, o, "Settings", "icon_settings",
+                        {{1.0f, 1.0f}, {-kMargin, -kMargin}, size, {1.0f, 1.0f}}, nullptr),
+            [&menu] { menu.ShowSetting(); });
+    onPress(roundButton(world, o, "RewardAd", "icon_video",
+                        {{1.0f, 1.0f}, {-kMargin - 120.0f, -kMargin}, size, {1.0f, 1.0f}}, nullptr),
+            [&ads] { ads.rewardAdButton(); });
+}
+
+void addStageScreen(World& world, MenuManager& menu, GameObject& canvas) {
+    CanvasGroup& g = screen(canvas, "Stage selection");
+    menu.stageSelectionCanvas = &g;
+    GameObject& o = g.gameObject();
+    title(o, "Stage title", "Choose a stage");
+    backButton(world, o, "StageBack", [&menu] { menu.ShowStartScreen(); });
+    for (int stage = 1; stage <= kStages; ++stage) {
+        const float x = (stage == 1 ? -1.0f : 1.0f) * 230.0f;
+        const std::string name = "Stage" + std::to_string(stage);
+        Button& b = ui::button(o, name, art(world, "stage_" + std::to_string(stage)),
+                               {kCentre, {x, 10.0f}, {384.0f, 256.0f}}, nullptr);
+        b.onClick = stage == 1 ? std::function<void()>([&menu] { menu.ShowLevelSelection(); })
+                               : std::function<void()>([&menu] { menu.ShowLevelSelection2(); });
+        ui::label(o, name + " name", "Stage " + std::to_string(stage),
+                  {kCentre, {x, 170.0f}, {384.0f, 50.0f}}, 40.0f)
+            .color = kSkyInk;
+    }
+}
+
+// One level's button: its number, and under it the best flames and chests of a won attempt.
+GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int level, Vec2 at) {
+    const bool open = world.prefs().GetInt(progress::levelUnlockKey(level)) == 1;
+    const std::string name = "Level" + std::to_string(level);
+    constexpr float kSize = 112.0f;
+    Button& b = ui::button(parent, name, art(world, open ? "level_button" : "level_locked"),
+                           {kCentre, at, {kSize, kSize}}, [&menu, level] { menu.Play(level); });
+    b.hitPadding = ui::kTouchPadding / 2.0f;
+    GameObject& o = b.gameObject();
+    auto& script = o.addComponent<LevelScript>();
+    script.text = &ui::label(o, name + " number", std::to_string(level),
+                             {kCentre, {0.0f, -4.0f}, {kSize, 56.0f}}, 44.0f);
+    script.text->gameObject().setActive(open);
+    constexpr float kIcon = 26.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float x = (static_cast<float>(i) - 1.0f) * kIcon;
+        script.flameList.push_back(&ui::image(o, name + " flame " + std::to_string(i + 1),
+                                              art(world, "flame_icon"),
+                                              {kBottom, {x, 14.0f}, {kIcon, kIcon}})
+                                        .gameObject());
+        script.chestList.push_back(&ui::image(o, name + " chest " + std::to_string(i + 1),
+                                              art(world, "chest_icon"),
+                                              {kBottom, {x, 14.0f + kIcon}, {kIcon, kIcon}})
+                                        .gameObject());
+    }
+    return o;
+}
+
+std::vector<GameObject*> addLevelScreens(World& world, MenuManager& menu, GameObject& canvas) {
+    std::vector<GameObject*> buttons;
+    for (int stage = 0; stage < kStages; ++stage) {
+        const std::string suffix = stage == 0 ? "" : " 2";
+        CanvasGroup& g = screen(canvas, "Level selection" + suffix);
+        (stage == 0 ? menu.levelSelectionCanvas : menu.levelSelectionCanvas2) = &g;
+        GameObject& o = g.gameObject();
+        title(o, "Levels title" + suffix, "Stage " + std::to_string(stage + 1));
+        backButton(world, o, stage == 0 ? "LevelBack" : "Level2Back",
+                   [&menu] { menu.ShowStageSelection(); });
+        for (int k = 0; k < kLevelsPerStage; ++k) {
+            // Six on the first row and five under them.
+            const int row = k < 6 ? 0 : 1;
+            const float column =
+                row == 0 ? static_cast<float>(k) - 2.5f : static_cast<float>(k - 6) - 2.0f;
+            buttons.push_back(&levelButton(world, menu, o, stage * kLevelsPerStage + k,
+                                           {column * 170.0f, row == 0 ? -90.0f : 120.0f}));
+        }
+    }
+    return buttons;
+}
+
+Cards& addCardShop(World& world, MenuManager& menu, GameObject& canvas, GameObject& keeper,
+                   MenuSounds& cues) {
+    CanvasGroup& g = screen(canvas, "Card shop");
+    menu.cardsShopCanvas = &g;
+    GameObject& o = g.gameObject();
+    title(o, "Shop title", "Card shop");
+    backButton(world, o, "CardsBack", [&menu] { menu.ShowStartScreen(); });
+    ui::image(o, "Shop coin", art(world, "coin_small"),
+              {kTopRight, {-kMargin - 150.0f, kMargin + 10.0f}, {40.0f, 40.0f}, {1.0f, 0.0f}});
+    Text& coins =
+        ui::label(o, "Shop coins", "0",
+                  {kTopRight, {-kMargin, kMargin + 4.0f}, {140.0f, 52.0f}, {1.0f, 0.0f}}, 40.0f);
+    coins.align = TextDraw::Align::Left;
+    coins.color = kSkyInk;
+    menu.coinText = &coins;
+
+    auto& shop = keeper.addComponent<Cards>();
+    shop.coinText = &coins;
+    shop.sound = &cues;
+    constexpr Vec2 kCard{120.0f, 168.0f};
+    for (int n = 1; n <= kCardCount; ++n) {
+        const int row = (n - 1) / 5;
+        const float column = static_cast<float>((n - 1) % 5) - 2.0f;
+        Button& card =
+            ui::button(o, "Card" + std::to_string(n), art(world, "card_back"),
+                       {kCentre, {-180.0f + column * 140.0f, -95.0f + row * 190.0f}, kCard},
+                       [&shop, n] { shop.selectCard(n); });
+        // Backs face the player turned away; a bought card turns round to show its front.
+        card.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        shop.cards.push_back(&card.gameObject());
+        shop.cardSprites.push_back(art(world, "card_" + std::to_string(n)));
+    }
+    GameObject& board = ui::image(o, "Buy board", art(world, "buy_board"),
+                                  {kCentre, {430.0f, 0.0f}, {288.0f, 160.0f}})
+                            .gameObject();
+    ui::label(board, "Price", "1000", {kCentre, {0.0f, -30.0f}, {260.0f, 50.0f}}, 40.0f).color =
+        kInk;
+    wideButton(world, board, "Buy", "Buy", {kCentre, {0.0f, 40.0f}, {200.0f, 56.0f}},
+               [&shop] { shop.BuyCard(); });
+    shop.buyBoard = &board;
+    ui::image(o, "Description band", {}, {kBottom, {0.0f, -60.0f}, {1100.0f, 72.0f}}).color =
+        kShade;
+    shop.cardText =
+        &ui::label(o, "Card description", "", {kBottom, {0.0f, -60.0f}, {1000.0f, 56.0f}}, 40.0f);
+    shop.cardText->color = kInk;
+    return shop;
+}
+
+void addEnemyCards(World& world, MenuManager& menu, GameObject& canvas) {
+    CanvasGroup& g = screen(canvas, "Enemy cards");
+    menu.enemyCardsCanvas = &g;
+    GameObject& o = g.gameObject();
+    title(o, "Enemies title", "Enemies met");
+    backButton(world, o, "EnemiesBack", [&menu] { menu.ShowStartScreen(); });
+    auto& gallery = o.addComponent<EnemiesCards>();
+    gallery.lockedSprite = art(world, "portrait_locked");
+    for (int kind = 0; kind < kEnemyKinds; ++kind) {
+        const int row = kind / 5;
+        const float column = static_cast<float>(kind % 5) - 2.0f;
+        gallery.enemyCards.push_back(&ui::image(
+            o, "Enemy " + std::to_string(kind), art(world, "portrait_" + std::to_string(kind)),
+            {kCentre, {column * 170.0f, -90.0f + row * 200.0f}, {128.0f, 154.0f}}));
+    }
+}
+
+void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Sounds& sounds,
+                 GameData& data, AdsManager& ads) {
+    CanvasGroup& g = screen(canvas, "Settings");
+    menu.settingCanvas = &g;
+    GameObject& o = g.gameObject();
+    title(o, "Settings title", "Settings");
+    backButton(world, o, "SettingsBack", [&menu] { menu.ShowStartScreen(); });
+    auto& settings = o.addComponent<SettingManager>();
+    settings.Music = sounds.music;
+    settings.sound = sounds.cues;
+    const Vec2 wide{420.0f, 70.0f};
+    Button& music = wideButton(world, o, "MusicToggle", "", {kCentre, {0.0f, -150.0f}, wide},
+                               [&settings] { settings.MusicManager(); });
+    settings.musicText = music.gameObject().getComponentInChildren<Text>();
+    Button& sound = wideButton(world, o, "SoundToggle", "", {kCentre, {0.0f, -60.0f}, wide},
+                               [&settings] { settings.SoundManager(); });
+    settings.soundText = sound.gameObject().getComponentInChildren<Text>();
+    // The banner is the one advert a player may ask for; this shows or hides it.
+    auto bannerShown = std::make_shared<bool>(false);
+    wideButton(world, o, "BannerToggle", "Banner", {kCentre, {0.0f, 30.0f}, wide},
+               [&ads, bannerShown, cues = sounds.cues] {
+                   cues->button();
+                   *bannerShown = !*bannerShown;
+                   *bannerShown ? ads.ShowBanner() : ads.HideBanner();
+               });
+    wideButton(world, o, "Reset", "Reset progress", {kCentre, {0.0f, 120.0f}, wide},
+               [&data] { data.ShowQuestionBox(); });
+    wideButton(world, o, "CreditsButton", "Credits", {kCentre, {0.0f, 210.0f}, wide},
+               [&menu] { menu.ShowCredits(); });
+
+    GameObject& box =
+        ui::image(o, "Question box", art(world, "question_box"), {kCentre, {}, {600.0f, 300.0f}})
+            .gameObject();
+    ui::label(box, "Question", "Reset all progress?", {kCentre, {0.0f, -60.0f}, {560.0f, 60.0f}},
+              40.0f)
+        .color = kInk;
+    wideButton(world, box, "ResetYes", "Yes", {kCentre, {-130.0f, 60.0f}, {200.0f, 64.0f}},
+               [&data] { data.ResetData(); });
+    wideButton(world, box, "ResetNo", "No", {kCentre, {130.0f, 60.0f}, {200.0f, 64.0f}},
+               [&data] { data.HideQuestionBox(); });
+    data.QuestionBox = &box;
+}
+
+constexpr std::array kCredits{"Skyvale",
+                              "",
+                              "Design, code, art and sound",
+                              "the Skyvale team",
+                              "",
+                              "Built with",
+                              "SDL2, SDL_mixer, SDL_image, SDL_ttf",
+                              "Box2D",
+                              "SQLite",
+                              "nlohmann/json and CLI11",
+                              "",
+                              "Font",
+                              "DejaVu Sans",
+                              "",
+                              "Thank you for playing!"};
+
+void addCredits(World& world, MenuManager& menu, GameObject& canvas) {
+    CanvasGroup& g = screen(canvas, "Credits");
+    menu.creditsCanvas = &g;
+    GameObject& o = g.gameObject();
+    backButton(world, o, "CreditsBack", [&menu] { menu.ShowStartScreen(); });
+    ui::fill(o, "Credits shade", kShade).raycastTarget = false;
+    // The roll starts just under the screen and climbs until it has passed the top.
+    constexpr float kLine = 56.0f;
+    GameObject& roll = ui::group(o, "Credits roll");
+    RectTransform::place(*roll.getComponent<RectTransform>(), kBottom, {},
+                         {900.0f, kLine * static_cast<float>(kCredits.size())}, {0.5f, 0.0f});
+    for (std::size_t i = 0; i < kCredits.size(); ++i) {
+        Text& line =
+            ui::label(roll, "Credits line " + std::to_string(i + 1), kCredits[i],
+                      {kTop, {0.0f, kLine * static_cast<float>(i)}, {900.0f, kLine}, {0.5f, 0.0f}},
+                      i == 0 ? 52.0f : 34.0f);
+        line.color = kInk;
+    }
+    roll.addComponent<CreditScript>();
+    menu.creditScroller = &roll;
+}
+
+// The first stage's hills behind every screen, the far layer first.
+void addBackdrop(World& world, GameObject& canvas) {
+    for (const char* layer : {"far", "mid", "near"}) {
+        const Sprite picture = world.sprites().sprite("sprites/background_stage1", layer);
+        const Vec2 size = picture.worldSize();
+        const float height = 720.0f;
+        ui::image(canvas, std::string("Backdrop ") + layer, picture,
+                  {kBottom, {}, {height * size.x / size.y, height}, {0.5f, 1.0f}})
+            .raycastTarget = false;
+    }
+}
+
+GameObject& addLoadingScreen(World& world) {
+    GameObject& canvas = ui::canvas(world, "Loading canvas", kLoadingOrder);
+    Image& dark = ui::fill(canvas, "Loading screen", Color::black());
+    ui::image(dark.gameObject(), "Loading words", art(world, "loading"),
+              {kCentre, {}, {320.0f, 48.0f}});
+    dark.gameObject().setActive(false);
+    return dark.gameObject();
+}
+
+GameObject& addOverlay(World& world) {
+    GameObject& canvas = ui::canvas(world, "Overlay canvas", kOverlayOrder);
+    Image& black = ui::fill(canvas, "Black overlay", Color::black(0.0f));
+    black.raycastTarget = false;
+    black.gameObject().addComponent<Animator>().controller =
+        AnimatorController::load("animators/menu_fader.json", world.sprites());
+    return black.gameObject();
+}
+
+} // namespace
+
+void buildMenuScene(World& world) {
+    GameObject& cam = world.createObject("Main Camera");
+    cam.setTag(Camera::kMainTag);
+    cam.addComponent<Camera>().backgroundColor = {0.16f, 0.2f, 0.4f, 1.0f};
+    addTapArea(world);
+    const Sounds sounds = addSounds(world);
+    auto& ads = world.createObject("Ads").addComponent<AdsManager>();
+
+    GameObject& managers = world.createObject("Menu manager");
+    auto& menu = managers.addComponent<MenuManager>();
+    // The keyboard and the gamepad move between the buttons; Escape or B goes back.
+    world.ui().setKeyboardFocus(true);
+    world.ui().setBackAction([&menu] { menu.back(); });
+    menu.sound = sounds.cues;
+    menu.blackScreen = &addOverlay(world);
+    menu.loadingScreen = &addLoadingScreen(world);
+
+    GameObject& canvas = ui::canvas(world, "Menu canvas", kScreensOrder);
+    addBackdrop(world, canvas);
+    // Buttons keep clear of a phone's rounded corners and notch; the backdrop runs to the edges.
+    GameObject& safe = ui::group(canvas, "Safe area");
+    const SafeInsets insets = world.viewport().safeInsets();
+    auto& area = *safe.getComponent<RectTransform>();
+    area.sizeDelta = {-(insets.left + insets.right), -(insets.top + insets.bottom)};
+    area.anchoredPosition = {(insets.left - insets.right) / 2.0f,
+                             (insets.top - insets.bottom) / 2.0f};
+    addStartScreen(world, menu, safe, ads);
+    menu.startScreenCanvas->gameObject().setActive(true);
+    addStageScreen(world, menu, safe);
+    const std::vector<GameObject*> levelButtons = addLevelScreens(world, menu, safe);
+
+    // The reset reaches the level buttons and the cards through the object they share.
+    GameObject& progressKeeper = world.createObject("Progress");
+    auto& levels = progressKeeper.addComponent<DataManager>();
+    levels.levels = levelButtons;
+    Cards& shop = addCardShop(world, menu, safe, progressKeeper, *sounds.cues);
+    ads.coinText = shop.coinText;
+    auto& data = progressKeeper.addComponent<GameData>();
+    data.sound = sounds.cues;
+    addEnemyCards(world, menu, safe);
+    addSettings(world, menu, safe, sounds, data, ads);
+    addCredits(world, menu, safe);
+    for (CanvasGroup* g :
+         {menu.stageSelectionCanvas, menu.levelSelectionCanvas, menu.levelSelectionCanvas2,
+          menu.cardsShopCanvas, menu.settingCanvas, menu.creditsCanvas, menu.enemyCardsCanvas}) {
+        g->gameObject().setActive(false);
+    }
+}
+
+} // namespace sky::scenes

@@ -1,0 +1,80 @@
+#include "support/run_command.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sky {
+namespace {
+
+using test::runSkyvale;
+using test::TempFolder;
+
+std::string replayFile(const std::string& name) {
+    return "'" + std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/" + name + ".rpl'";
+}
+
+// The event lines of a run, in order; anything else it printed is skipped.
+std::vector<nlohmann::json> eventsOf(const std::string& output) {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (parsed.is_object() && parsed.contains("event")) {
+            events.push_back(std::move(parsed));
+        }
+    }
+    return events;
+}
+
+// A player's first session on a fresh install, driven only by named taps and play input: the
+// start screen, stage 1, level 0 played to the win, back to the menu; then coins are set from
+// outside and card 3 is bought in the shop.
+TEST(MenuReplayTest, AFreshInstallPlaysTheFirstLevelFromTheMenuAndBuysACard) {
+    TempFolder data;
+    const std::string dir = " --data-dir " + data.quoted();
+    const auto get = [&](const std::string& key) {
+        return runSkyvale("prefs" + dir + " get '" + key + "'").out;
+    };
+
+    const auto run = runSkyvale("--replay " + replayFile("menu-level-0") + dir + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = eventsOf(run.out);
+    std::vector<std::string> path;
+    bool won = false;
+    bool backInMenu = false;
+    nlohmann::json levelZeroShown;
+    for (const auto& e : events) {
+        const std::string name = e["event"];
+        if (name == "screen") {
+            path.push_back(e["name"]);
+        } else if (name == "level_started") {
+            path.push_back("level " + std::to_string(e["level"].get<int>()));
+        } else if (name == "win") {
+            won = true;
+        } else if (name == "scene_loaded" && won && e["scene"] == "Menu") {
+            backInMenu = true;
+        } else if (name == "level_shown" && backInMenu && e["level"] == 0) {
+            levelZeroShown = e;
+        }
+    }
+    EXPECT_EQ(path, (std::vector<std::string>{"stage", "level", "level 0"}));
+    ASSERT_TRUE(won);
+    ASSERT_TRUE(backInMenu);
+    EXPECT_EQ(levelZeroShown.value("flames", -1), 3) << "the flames taken show on its button";
+    EXPECT_EQ(levelZeroShown.value("chests", -1), 3);
+    EXPECT_EQ(get("1"), "1\n") << "level 1 is unlocked";
+    EXPECT_EQ(get("FirstRun 5"), "1\n");
+
+    ASSERT_EQ(runSkyvale("prefs" + dir + " set Coins 1500").status, 0);
+    const auto shop = runSkyvale("--replay " + replayFile("menu-buy-card") + dir + " --events -");
+    ASSERT_EQ(shop.status, 0) << shop.out;
+    EXPECT_EQ(get("Card 3"), "1\n");
+    EXPECT_EQ(get("Total cards"), "1\n");
+    EXPECT_EQ(get("Coins"), "500\n");
+}
+
+} // namespace
+} // namespace sky
