@@ -196,17 +196,18 @@ GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int
     script.text = &ui::label(o, name + " number", std::to_string(level),
                              {kCentre, {0.0f, -4.0f}, {kSize, 56.0f}}, 44.0f);
     script.text->gameObject().setActive(open);
-    constexpr float kIcon = 26.0f;
+    // The icons hang under the button: flames, then chests.
+    constexpr float kIcon = 28.0f;
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1.0f) * kIcon;
         script.flameList.push_back(&ui::image(o, name + " flame " + std::to_string(i + 1),
                                               art(world, "flame_icon"),
-                                              {kBottom, {x, 14.0f}, {kIcon, kIcon}})
+                                              {kBottom, {x, 6.0f}, {kIcon, kIcon}, {0.5f, 0.0f}})
                                         .gameObject());
-        script.chestList.push_back(&ui::image(o, name + " chest " + std::to_string(i + 1),
-                                              art(world, "chest_icon"),
-                                              {kBottom, {x, 14.0f + kIcon}, {kIcon, kIcon}})
-                                        .gameObject());
+        script.chestList.push_back(
+            &ui::image(o, name + " chest " + std::to_string(i + 1), art(world, "chest_icon"),
+                       {kBottom, {x, 8.0f + kIcon}, {kIcon, kIcon}, {0.5f, 0.0f}})
+                 .gameObject());
     }
     return o;
 }
@@ -273,11 +274,11 @@ Cards& addCardShop(World& world, MenuManager& menu, GameObject& canvas, GameObje
     wideButton(world, board, "Buy", "Buy", {kCentre, {0.0f, 40.0f}, {200.0f, 56.0f}},
                [&shop] { shop.BuyCard(); });
     shop.buyBoard = &board;
-    ui::image(o, "Description band", {}, {kBottom, {0.0f, -60.0f}, {1100.0f, 72.0f}}).color =
-        kShade;
     shop.cardText =
-        &ui::label(o, "Card description", "", {kBottom, {0.0f, -60.0f}, {1000.0f, 56.0f}}, 40.0f);
+        &ui::label(o, "Card description", "", {kBottom, {0.0f, -60.0f}, {1000.0f, 64.0f}}, 40.0f);
     shop.cardText->color = kInk;
+    // A shade behind the words, shown and hidden with them.
+    shop.cardText->gameObject().addComponent<Image>().color = kShade;
     return shop;
 }
 
