@@ -1,37 +1,22 @@
+#include "support/event_lines.hpp"
 #include "support/run_command.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace sky {
 namespace {
 
+using test::eventLines;
+using test::replayFile;
 using test::runSkyvale;
 using test::TempFolder;
 using ::testing::HasSubstr;
 
 constexpr int kCoinsBefore = 40;
-
-std::string replayFile(const std::string& name) {
-    return "'" + std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/" + name + ".rpl'";
-}
-
-// The event lines of a run; whatever else it printed (a sound library's chatter) is skipped.
-std::vector<nlohmann::json> eventsOf(const std::string& output) {
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (parsed.is_object() && parsed.contains("event")) {
-            events.push_back(std::move(parsed));
-        }
-    }
-    return events;
-}
 
 std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events,
                                   const std::string& name) {
@@ -87,7 +72,7 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
                                 install.dir() + " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_THAT(run.out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
-    const auto events = eventsOf(run.out);
+    const auto events = eventLines(run.out);
     ASSERT_EQ(named(events, "win").size(), 1u);
     EXPECT_TRUE(named(events, "player_died").empty());
     EXPECT_EQ(install.get(std::to_string(level + 1)), "1\n") << "the next level is unlocked";
@@ -107,7 +92,7 @@ TEST(FirstLevelReplayTest, TakesEveryFlameOpensEveryChestAndBanksTheirTreasure) 
     const auto run =
         runSkyvale("--replay " + replayFile("level-0") + install.dir() + " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
-    const auto events = eventsOf(run.out);
+    const auto events = eventLines(run.out);
     EXPECT_EQ(named(events, "flame").size(), 3u);
     EXPECT_EQ(named(events, "chest_opened").size(), 3u);
     EXPECT_EQ(install.get("0F"), "3\n");
@@ -128,7 +113,7 @@ TEST(LostAttemptReplayTest, DyingOnSpikesRestartsTheLevelAndBanksNothing) {
     const auto run = runSkyvale("--replay " + replayFile("spikes-death") + level + install.dir() +
                                 " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
-    const auto events = eventsOf(run.out);
+    const auto events = eventLines(run.out);
     const auto hurt = named(events, "player_hurt");
     ASSERT_EQ(hurt.size(), 3u);
     EXPECT_EQ(hurt.back()["life"], 0);

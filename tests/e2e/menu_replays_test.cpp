@@ -1,33 +1,18 @@
+#include "support/event_lines.hpp"
 #include "support/run_command.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace sky {
 namespace {
 
+using test::eventLines;
+using test::replayFile;
 using test::runSkyvale;
 using test::TempFolder;
-
-std::string replayFile(const std::string& name) {
-    return "'" + std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/" + name + ".rpl'";
-}
-
-// The event lines of a run, in order; anything else it printed is skipped.
-std::vector<nlohmann::json> eventsOf(const std::string& output) {
-    std::vector<nlohmann::json> events;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (parsed.is_object() && parsed.contains("event")) {
-            events.push_back(std::move(parsed));
-        }
-    }
-    return events;
-}
 
 // A player's first session on a fresh install, driven only by named taps and play input: the
 // start screen, stage 1, level 0 played to the win, back to the menu; then coins are set from
@@ -41,7 +26,7 @@ TEST(MenuReplayTest, AFreshInstallPlaysTheFirstLevelFromTheMenuAndBuysACard) {
 
     const auto run = runSkyvale("--replay " + replayFile("menu-level-0") + dir + " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
-    const auto events = eventsOf(run.out);
+    const auto events = eventLines(run.out);
     std::vector<std::string> path;
     bool won = false;
     bool backInMenu = false;

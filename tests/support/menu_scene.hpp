@@ -16,7 +16,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
-#include "support/run_command.hpp"
+#include "support/headless_world.hpp"
 
 #include <array>
 #include <memory>
@@ -30,45 +30,13 @@ namespace sky::test {
 
 // A menu world: a store holding the first-run values, a simulated sound device, and an empty
 // "Game" scene for a level start to load.
-class MenuStore {
+class MenuStore : public HeadlessWorld {
 public:
-    static constexpr int kSampleRate = 6000;
-    static constexpr int kSamplesPerFrame = 100; // one 1/60 s frame at kSampleRate
     static constexpr int kCueFrames = 30;
 
-    TempFolder folder;
-    Preferences prefs{folder.path()};
-    std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
-    World world{WorldServices{&prefs, audio.get()}};
-
     MenuStore() {
-        world.events().keepInMemory(true);
         progress::runFirstRunRule(prefs);
         world.registerScene("Game", [](World&) {});
-    }
-    MenuStore(const MenuStore&) = delete;
-    MenuStore& operator=(const MenuStore&) = delete;
-
-    // As the runtime does: the world's frame, the sound device's time, then this frame's input
-    // edges are cleared.
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.frame(GameTime::kFixedDeltaTime);
-            audio->advance(GameTime::kFixedDeltaTime);
-            world.input().beginFrame();
-        }
-    }
-    // Whole frames covering this many seconds of game time.
-    void seconds(float s) { frames(static_cast<int>(s / GameTime::kFixedDeltaTime + 0.5f)); }
-
-    std::vector<nlohmann::json> events(std::string_view name) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : world.events().kept()) {
-            if (e.value("event", "") == name) {
-                found.push_back(e);
-            }
-        }
-        return found;
     }
 };
 

@@ -14,7 +14,7 @@
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
 #include "scenes/layers.hpp"
-#include "support/run_command.hpp"
+#include "support/headless_world.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,7 +27,7 @@ namespace sky::test {
 // A headless game scene for the components of a level: a store holding the first-run values
 // with sound on, a simulated sound device, every cue player with one clip per cue (so the clip on
 // a source names the cue), the main camera with its shake, and the level manager (with no levels).
-class PlaySceneTest : public ::testing::Test {
+class PlaySceneTest : public ::testing::Test, public HeadlessWorld {
 protected:
     static constexpr int kGroundLayer = scenes::kGroundLayer;
     static constexpr int kPlayerLayer = scenes::kPlayerLayer;
@@ -36,13 +36,7 @@ protected:
     static constexpr int kPumpLayer = scenes::kPumpLayer;
     static constexpr int kPickupLayer = scenes::kPickupLayer;
     static constexpr int kDeadPlayerLayer = scenes::kDeadPlayerLayer;
-    static constexpr int kSampleRate = 6000;
-    static constexpr int kSamplesPerFrame = 100; // one 1/60 s frame at kSampleRate
-
-    TempFolder folder;
-    Preferences prefs{folder.path()};
-    std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
-    World world{WorldServices{&prefs, audio.get()}, 7};
+    PlaySceneTest() : HeadlessWorld(7) {}
 
     SoundManager* playerSounds = nullptr;
     WorldSounds* worldSounds = nullptr;
@@ -51,7 +45,6 @@ protected:
     GameManager* manager = nullptr;
 
     void SetUp() override {
-        world.events().keepInMemory(true);
         progress::resetProgress(prefs);
         World::BuildScope build(world);
         playerSounds = &cuePlayer<SoundManager>(SoundManager::kTag);
@@ -76,24 +69,6 @@ protected:
         manager = &m.addComponent<GameManager>();
     }
 
-    // As the runtime does: the world's frame, then the sound device's time; keys and buttons
-    // set between frames are what the next frame reads, once.
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            world.frame(GameTime::kFixedDeltaTime);
-            audio->advance(GameTime::kFixedDeltaTime);
-            world.input().beginFrame();
-        }
-    }
-    // Whole frames covering this many seconds of game time.
-    void seconds(float s) { frames(static_cast<int>(s / GameTime::kFixedDeltaTime + 0.5f)); }
-
-    // A clip lasting a few frames, distinct from every other.
-    ClipId clip(int lengthInFrames = 30) {
-        return audio->createClip(
-            std::vector<std::int16_t>(static_cast<std::size_t>(lengthInFrames * kSamplesPerFrame)),
-            kSampleRate);
-    }
     static AudioSource& sourceOf(const Component& cuePlayer) {
         return *cuePlayer.getComponent<AudioSource>();
     }
@@ -107,17 +82,6 @@ protected:
         o.transform().setPosition({(left + right) / 2.0f, top - kThickness / 2.0f});
         o.addComponent<BoxCollider2D>().size = {right - left, kThickness};
         return o;
-    }
-
-    // The events of this name emitted so far.
-    std::vector<nlohmann::json> events(std::string_view name) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : world.events().kept()) {
-            if (e.value("event", "") == name) {
-                found.push_back(e);
-            }
-        }
-        return found;
     }
 
 private:
