@@ -29,6 +29,7 @@
 #include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -329,9 +330,11 @@ void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Soun
     wideButton(world, o, "CreditsButton", "Credits", {kCentre, {0.0f, 210.0f}, wide},
                [&menu] { menu.ShowCredits(); });
 
-    GameObject& box =
-        ui::image(o, "Question box", art(world, "question_box"), {kCentre, {}, {600.0f, 300.0f}})
-            .gameObject();
+    // The question dims the settings behind it.
+    Image& dimmer = ui::fill(o, "Question box", kShade);
+    GameObject& box = ui::image(dimmer.gameObject(), "Question panel", art(world, "question_box"),
+                                {kCentre, {}, {600.0f, 300.0f}})
+                          .gameObject();
     ui::label(box, "Question", "Reset all progress?", {kCentre, {0.0f, -60.0f}, {560.0f, 60.0f}},
               40.0f)
         .color = kInk;
@@ -339,7 +342,7 @@ void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Soun
                [&data] { data.ResetData(); });
     wideButton(world, box, "ResetNo", "No", {kCentre, {130.0f, 60.0f}, {200.0f, 64.0f}},
                [&data] { data.HideQuestionBox(); });
-    data.QuestionBox = &box;
+    data.QuestionBox = &dimmer.gameObject();
 }
 
 constexpr std::array kCredits{"Skyvale",
@@ -362,8 +365,8 @@ void addCredits(World& world, MenuManager& menu, GameObject& canvas) {
     CanvasGroup& g = screen(canvas, "Credits");
     menu.creditsCanvas = &g;
     GameObject& o = g.gameObject();
-    backButton(world, o, "CreditsBack", [&menu] { menu.ShowStartScreen(); });
     ui::fill(o, "Credits shade", kShade).raycastTarget = false;
+    backButton(world, o, "CreditsBack", [&menu] { menu.ShowStartScreen(); });
     // The roll starts just under the screen and climbs until it has passed the top.
     constexpr float kLine = 56.0f;
     GameObject& roll = ui::group(o, "Credits roll");
@@ -380,14 +383,16 @@ void addCredits(World& world, MenuManager& menu, GameObject& canvas) {
     menu.creditScroller = &roll;
 }
 
-// The first stage's hills behind every screen, the far layer first.
+// The first stage's hills behind every screen, the far layer first, wide enough for any window:
+// a wider window than the picture shows it larger, cropped at the top.
 void addBackdrop(World& world, GameObject& canvas) {
+    const Vec2 canvasSize = world.viewport().canvasSize();
     for (const char* layer : {"far", "mid", "near"}) {
         const Sprite picture = world.sprites().sprite("sprites/background_stage1", layer);
         const Vec2 size = picture.worldSize();
-        const float height = 720.0f;
+        const float width = std::max(canvasSize.y * size.x / size.y, canvasSize.x);
         ui::image(canvas, std::string("Backdrop ") + layer, picture,
-                  {kBottom, {}, {height * size.x / size.y, height}, {0.5f, 1.0f}})
+                  {kBottom, {}, {width, width * size.y / size.x}, {0.5f, 1.0f}})
             .raycastTarget = false;
     }
 }
