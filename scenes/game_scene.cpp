@@ -270,7 +270,8 @@ struct Hud {
 
 Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool touch) {
     auto& player = *playerObject.getComponent<PlayerMovement>();
-    GameObject& canvas = ui::canvas(world, "Game canvas", kHudOrder);
+    GameObject& hudCanvas = ui::canvas(world, "Game canvas", kHudOrder);
+    GameObject& canvas = ui::safeArea(world, hudCanvas);
     constexpr float kMargin = 36.0f;
     playerObject.getComponent<PlayerHealth>()->Heart =
         stockRow(world, canvas, "Heart", "heart_full", {kMargin, kMargin}, 48.0f, 54.0f);
@@ -278,7 +279,7 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     potions.potion =
         stockRow(world, canvas, "Potion", "potion_full", {kMargin, kMargin + 60.0f}, 40.0f, 46.0f);
     potions.extraPotion = &potions.potion.back()->gameObject();
-    Hud h{&canvas, {}, {}};
+    Hud h{&hudCanvas, {}, {}};
     h.flames = slotRow(world, canvas, "Flame slot", "flame_slot_empty", {0.5f, 0.0f},
                        {-170.0f, kMargin}, 48.0f, 54.0f);
     h.chests = slotRow(world, canvas, "Chest slot", "chest_slot_empty", {0.5f, 0.0f},

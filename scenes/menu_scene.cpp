@@ -436,13 +436,7 @@ void buildMenuScene(World& world) {
 
     GameObject& canvas = ui::canvas(world, "Menu canvas", kScreensOrder);
     addBackdrop(world, canvas);
-    // Buttons keep clear of a phone's rounded corners and notch; the backdrop runs to the edges.
-    GameObject& safe = ui::group(canvas, "Safe area");
-    const SafeInsets insets = world.viewport().safeInsets();
-    auto& area = *safe.getComponent<RectTransform>();
-    area.sizeDelta = {-(insets.left + insets.right), -(insets.top + insets.bottom)};
-    area.anchoredPosition = {(insets.left - insets.right) / 2.0f,
-                             (insets.top - insets.bottom) / 2.0f};
+    GameObject& safe = ui::safeArea(world, canvas);
     addStartScreen(world, menu, safe, ads);
     menu.startScreenCanvas->gameObject().setActive(true);
     addStageScreen(world, menu, safe);

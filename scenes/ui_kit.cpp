@@ -34,6 +34,16 @@ GameObject& group(GameObject& parent, const std::string& name) {
     return o;
 }
 
+GameObject& safeArea(World& world, GameObject& canvas) {
+    GameObject& safe = group(canvas, "Safe area");
+    const SafeInsets insets = world.viewport().safeInsets();
+    auto& area = *safe.getComponent<RectTransform>();
+    area.sizeDelta = {-(insets.left + insets.right), -(insets.top + insets.bottom)};
+    area.anchoredPosition = {(insets.left - insets.right) / 2.0f,
+                             (insets.top - insets.bottom) / 2.0f};
+    return safe;
+}
+
 Image& image(GameObject& parent, const std::string& name, const Sprite& sprite,
              const Place& place) {
     Image& i = element(parent, name, place).addComponent<Image>();

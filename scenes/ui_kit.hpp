@@ -31,6 +31,9 @@ struct Place {
 GameObject& canvas(World& world, const std::string& name, int sortingOrder);
 // An empty element covering its parent, for grouping and fading.
 GameObject& group(GameObject& parent, const std::string& name);
+// An element covering the canvas but a phone's rounded corners and notch (the window's safe
+// insets), for whatever must stay reachable; pictures that run to the edges go outside it.
+GameObject& safeArea(World& world, GameObject& canvas);
 Image& image(GameObject& parent, const std::string& name, const Sprite& sprite, const Place& place);
 // A full-size rectangle of one colour, for dimmers and faders.
 Image& fill(GameObject& parent, const std::string& name, Color color);
