@@ -1,6 +1,7 @@
 #include "platform/preferences.hpp"
 #include "progress/progress_keys.hpp"
 #include "support/attack_scene.hpp"
+#include "support/test_player.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -35,20 +36,7 @@ protected:
 
     PlayerMovement& addPlayer(Vec2 at = {0.0f, 0.0f}, int potions = 3, bool android = false) {
         World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(PlayerMovement::kTag);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        RigidbodySettings body;
-        body.constraints.freezeRotation = true;
-        o.addComponent<Rigidbody2D>(body);
-        auto& box = o.addComponent<BoxCollider2D>();
-        box.size = {0.8f, 1.0f};
-        box.offset = {0.0f, 0.5f};
-        o.addComponent<SpriteRenderer>();
-        o.addComponent<Animator>().controller =
-            controller({"Melee attack", "Jump melee attack", "Player throw attack"},
-                       {"isJumping", "isFalling", "isRunning"});
+        GameObject& o = test::playerObject(world, at);
         o.addComponent<PlayerPotion>().totalPotion = potions;
         auto& movement = o.addComponent<PlayerMovement>();
         movement.Android = android;

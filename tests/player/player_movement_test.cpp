@@ -11,6 +11,7 @@
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
 #include "support/run_command.hpp"
+#include "support/test_player.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float kFrame = GameTime::kFixedDeltaTime;
 constexpr int kGroundLayer = 6;
-constexpr int kPlayerLayer = 8;
 constexpr float kSpeed = 7.0f;
 constexpr float kJumpForce = 11.0f;
 constexpr float kDoubleJumpDelay = 0.2f;
@@ -39,13 +39,6 @@ struct Jump {
     std::int64_t frame;
     bool second;
 };
-
-std::shared_ptr<const AnimatorController> playerController() {
-    AnimatorController c;
-    c.addBool("isJumping").addBool("isFalling").addBool("isRunning");
-    c.addState({"idle", {}});
-    return std::make_shared<const AnimatorController>(std::move(c));
-}
 
 // A player standing on a floor of the ground layer that spans x from floorLeft to floorRight;
 // the player's object sits at its feet, where the ground ray starts.
@@ -79,19 +72,7 @@ protected:
     }
     PlayerMovement& addPlayer(Vec2 at, bool android = false) {
         World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(PlayerMovement::kTag);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        RigidbodySettings body;
-        body.constraints.freezeRotation = true;
-        o.addComponent<Rigidbody2D>(body);
-        auto& box = o.addComponent<BoxCollider2D>();
-        box.size = {0.8f, 1.0f};
-        box.offset = {0.0f, 0.5f};
-        o.addComponent<SpriteRenderer>();
-        o.addComponent<Animator>().controller = playerController();
-        auto& movement = o.addComponent<PlayerMovement>();
+        auto& movement = test::playerObject(world, at).addComponent<PlayerMovement>();
         movement.Android = android;
         movement.PlayerSpeed = kSpeed;
         movement.JumpForce = kJumpForce;

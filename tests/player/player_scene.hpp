@@ -12,6 +12,7 @@
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
 #include "support/play_scene.hpp"
+#include "support/test_player.hpp"
 
 #include <memory>
 #include <string>
@@ -91,13 +92,6 @@ protected:
         return found;
     }
 
-    static std::shared_ptr<const AnimatorController> playerController() {
-        AnimatorController c;
-        c.addBool("isJumping").addBool("isFalling").addBool("isRunning").addTrigger("Dead");
-        c.addState({"idle", {}});
-        return std::make_shared<const AnimatorController>(std::move(c));
-    }
-
     // Four slot images; the fourth on an object that stays inactive until its perk.
     static std::vector<Image*> slotRow(World& w, const std::string& name) {
         std::vector<Image*> images;
@@ -120,18 +114,8 @@ inline PlayerSceneTest::PlayerParts PlayerSceneTest::buildPlayer(World& w) {
     p.coinText = &w.createObject("Coin counter").addComponent<Text>();
     p.coinShadow = &w.createObject("Coin counter shadow").addComponent<Text>();
 
-    GameObject& o = w.createObject("Player");
-    o.setTag(PlayerMovement::kTag);
-    o.setLayer(kPlayerLayer);
-    RigidbodySettings body;
-    body.constraints.freezeRotation = true;
-    o.addComponent<Rigidbody2D>(body);
-    auto& box = o.addComponent<BoxCollider2D>();
-    box.size = kBoxSize;
-    box.offset = kBoxOffset;
-    o.addComponent<SpriteRenderer>();
-    p.anim = &o.addComponent<Animator>();
-    p.anim->controller = playerController();
+    GameObject& o = playerObject(w);
+    p.anim = o.getComponent<Animator>();
     p.movement = &o.addComponent<PlayerMovement>();
     p.movement->ground = 1u << kGroundLayer;
     p.movement->raycastLength = 0.2f;
