@@ -6,6 +6,7 @@
 #include "platform/render_device.hpp"
 #include "platform/scene_drawer.hpp"
 #include "platform/ui_system.hpp"
+#include "support/counting_button.hpp"
 #include "support/world_fixture.hpp"
 
 #include <functional>
@@ -17,37 +18,20 @@
 namespace sky {
 namespace {
 
+using test::Presses;
 using test::WorldTest;
-
-struct Presses {
-    int pressed = 0;
-    int released = 0;
-    int clicked = 0;
-};
 
 // A menu on the 1280x720 canvas, played one frame at a time the way the runtime does: input
 // first, then the UI, then the frame.
 class UiFocusTest : public WorldTest {
 protected:
-    GameObject& canvas = makeCanvas();
+    GameObject& canvas = test::canvasObject(world, "Menu");
     std::map<std::string, Presses> presses;
 
-    GameObject& makeCanvas() {
-        GameObject& c = world.createObject("Menu");
-        c.addComponent<Canvas>();
-        return c;
-    }
     // An 80x40 button centred at `centre`, counting what happens to it.
     Button& button(const std::string& name, Vec2 centre, GameObject* parent = nullptr) {
-        GameObject& o = (parent ? *parent : canvas).createChild(name);
-        RectTransform::place(o.addComponent<RectTransform>(), {0.0f, 0.0f}, centre, {80.0f, 40.0f});
-        o.addComponent<Image>();
-        Button& b = o.addComponent<Button>();
-        Presses& p = presses[name];
-        b.onPress = [&p] { ++p.pressed; };
-        b.onRelease = [&p] { ++p.released; };
-        b.onClick = [&p] { ++p.clicked; };
-        return b;
+        return test::countingButton(parent ? *parent : canvas, name, centre, {80.0f, 40.0f},
+                                    presses[name]);
     }
     GameObject& panel(const std::string& name) {
         GameObject& o = canvas.createChild(name);

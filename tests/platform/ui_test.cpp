@@ -4,6 +4,7 @@
 #include "platform/image.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/ui_system.hpp"
+#include "support/counting_button.hpp"
 #include "support/world_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -11,34 +12,16 @@
 namespace sky {
 namespace {
 
+using test::Presses;
 using test::WorldTest;
-
-struct Presses {
-    int pressed = 0;
-    int released = 0;
-    int clicked = 0;
-};
 
 class UiTest : public WorldTest {
 protected:
-    GameObject& canvas = makeCanvas();
+    GameObject& canvas = test::canvasObject(world, "HUD");
 
-    GameObject& makeCanvas() {
-        GameObject& c = world.createObject("HUD");
-        c.addComponent<Canvas>();
-        return c;
-    }
     // A 100x100 button centred at (x, y) of the 1280x720 canvas, counting what happens to it.
     Button& button(const std::string& name, Vec2 centre, Presses& p, GameObject* parent = nullptr) {
-        GameObject& o = (parent ? *parent : canvas).createChild(name);
-        RectTransform::place(o.addComponent<RectTransform>(), {0.0f, 0.0f}, centre,
-                             {100.0f, 100.0f});
-        o.addComponent<Image>();
-        Button& b = o.addComponent<Button>();
-        b.onPress = [&p] { ++p.pressed; };
-        b.onRelease = [&p] { ++p.released; };
-        b.onClick = [&p] { ++p.clicked; };
-        return b;
+        return test::countingButton(parent ? *parent : canvas, name, centre, {100.0f, 100.0f}, p);
     }
     // One frame of pointer input at canvas points (the window is the canvas's own size here).
     void finger(int id, Vec2 at, bool down) {
