@@ -49,9 +49,7 @@ void PlayerCoin::start() {
 void PlayerCoin::onTriggerEnter(Collider2D& other) {
     GameObject& pickup = other.gameObject();
     const PickupKind* kind = kindOf(pickup);
-    // A pick-up met by two of the player's colliders in one step is still one
-    // coin.
-    if (!kind || pickup.destroyed()) {
+    if (!kind) {
         return;
     }
     const std::string key{kind->tag};

@@ -150,9 +150,8 @@ void PlayerHealth::onCollisionEnter(const Collision2D& collision) {
 }
 
 void PlayerHealth::AddLife(GameObject& newLife) {
-    // A pick-up met by two of the player's colliders in one step is still one life, and a dead
-    // player stays dead: a life taken after the death would let a later hit die a second time.
-    if (newLife.destroyed() || life <= 0) {
+    // A dead player stays dead: a life taken after the death would let a later hit die again.
+    if (life <= 0) {
         return;
     }
     world().events().emit("life_picked");

@@ -67,10 +67,6 @@ void PlayerPotion::onCollisionEnter(const Collision2D& collision) {
 }
 
 void PlayerPotion::AddPotion(GameObject& _potion) {
-    // A pick-up met by two of the player's colliders in one step is still one potion.
-    if (_potion.destroyed()) {
-        return;
-    }
     world().events().emit("potion_picked");
     if (sound) {
         sound->potion();
