@@ -94,8 +94,6 @@ void DropScript::Drop() {
         }
     }
     if (auto* circle = getComponent<CircleCollider2D>()) {
-        // Disabled at once, so a second query in this same frame no longer finds it either.
-        circle->setEnabled(false);
         world().destroy(*circle);
     }
 }

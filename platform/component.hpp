@@ -25,6 +25,8 @@ public:
     World& world() const;
 
     bool enabled() const { return enabled_; }
+    // Asked to be removed; it goes at the frame's next safe point.
+    bool removed() const { return removed_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 

@@ -23,11 +23,21 @@ RaycastHit2D PhysicsScene::raycast(Vec2 origin, Vec2 direction, float distance,
     return {collider(hit->shape), hit->point, hit->normal, hit->distance};
 }
 
+namespace {
+
+// What was removed this step is gone for contacts and queries alike, though its shape stays until
+// the removals are applied.
+bool usable(const Collider2D* c) {
+    return c && !c->removed() && !c->gameObject().destroyed() && c->shapeId() != 0;
+}
+
+} // namespace
+
 std::vector<Collider2D*> PhysicsScene::overlapCircleAll(Vec2 centre, float radius,
                                                         LayerMask mask) const {
     std::vector<Collider2D*> found;
     for (ShapeId shape : bodies_->overlapCircle(centre, radius, mask)) {
-        if (Collider2D* c = collider(shape)) {
+        if (Collider2D* c = collider(shape); usable(c)) {
             found.push_back(c);
         }
     }
@@ -89,10 +99,6 @@ template <class Fn> void notify(Collider2D& side, Fn call) {
             }
         }
     }
-}
-
-bool usable(const Collider2D* c) {
-    return c && !c->gameObject().destroyed() && c->shapeId() != 0;
 }
 
 } // namespace

@@ -187,6 +187,22 @@ TEST_F(PhysicsComponentsTest, TwoCollidersOfOneObjectAreFoundTwice) {
     EXPECT_EQ(&found[1]->gameObject(), &player);
 }
 
+// A strike and a burst in the same frame must not both find what the first one removed.
+TEST_F(PhysicsComponentsTest, WhatIsRemovedLeavesTheQueriesAtOnce) {
+    GameObject& player = world.createObject("Player");
+    player.addComponent<Rigidbody2D>(floating());
+    auto& box = player.addComponent<BoxCollider2D>();
+    player.addComponent<CircleCollider2D>().radius = 0.3f;
+    GameObject& other = world.createObject("Other");
+    other.addComponent<Rigidbody2D>(floating());
+    other.addComponent<BoxCollider2D>();
+    world.destroy(box);
+    world.destroy(other);
+    const auto found = world.physics().overlapCircleAll({0.0f, 0.0f}, 1.0f, kAllLayers);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(dynamic_cast<CircleCollider2D*>(found[0]), nullptr);
+}
+
 TEST_F(PhysicsComponentsTest, AnInactiveObjectTouchesNothing) {
     GameObject& area = box("area", {0.0f, 0.0f}, {2.0f, 2.0f}, true);
     GameObject& player = body("Player", {0.0f, 0.0f}, floating());
