@@ -142,7 +142,7 @@ constexpr Vec2 kPumpReach{0.8f, 1.2f};
 constexpr const char* kBreakCue = "break";
 
 struct Shared {
-    AnimatorCache animators;
+    std::shared_ptr<AnimatorCache> animators;
     Loot loot;
     TemplateRef hitParticles;
 };
@@ -156,7 +156,7 @@ SpriteRenderer& addOwnSprite(GameObject& o, SpriteLibrary& sprites, std::string_
 }
 
 void addAnimator(GameObject& o, Shared& shared, const char* file) {
-    o.addComponent<Animator>().controller = shared.animators.get(file);
+    o.addComponent<Animator>().controller = shared.animators->get(file);
 }
 
 GameObject& addHealthBar(GameObject& enemy, SpriteLibrary& sprites, float height) {
@@ -180,7 +180,7 @@ void addDrop(GameObject& o, const Shared& shared, std::vector<TemplateRef> loot,
 }
 
 void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s, Shared& shared) {
-    SpriteLibrary& sprites = shared.animators.sprites();
+    SpriteLibrary& sprites = shared.animators->sprites();
     o.setLayer(scenes::kEnemyLayer);
     RigidbodySettings body;
     body.constraints.freezeRotation = true;
@@ -217,7 +217,7 @@ void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s,
 void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettings& s,
                     Shared& shared) {
     o.setLayer(scenes::kContainerLayer);
-    addOwnSprite(o, shared.animators.sprites(), kPropsSheet, look.frame, kPropSortingOrder);
+    addOwnSprite(o, shared.animators->sprites(), kPropsSheet, look.frame, kPropSortingOrder);
     if (look.animator) {
         addAnimator(o, shared, look.animator);
     }
@@ -257,13 +257,14 @@ void buildDecoration(GameObject& o, const PrefabSettings& s, SpriteLibrary& spri
 
 } // namespace
 
-void registerCombatPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
-    auto shared = std::make_shared<Shared>(Shared{AnimatorCache(sprites), Loot(sprites), {}});
+void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
+    SpriteLibrary& sprites = animators->sprites();
+    auto shared = std::make_shared<Shared>(Shared{std::move(animators), Loot(sprites), {}});
     // The template lives inside what it reads from: a weak link, or neither would ever go.
     shared->hitParticles =
         makeTemplate("Hit particles", [weak = std::weak_ptr<Shared>(shared)](GameObject& o) {
             if (const auto parts = weak.lock()) {
-                addOwnSprite(o, parts->animators.sprites(), kPropsSheet, "empty",
+                addOwnSprite(o, parts->animators->sprites(), kPropsSheet, "empty",
                              kEffectSortingOrder);
                 addAnimator(o, *parts, "hit_particles.json");
             }
@@ -296,7 +297,7 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  [shared](GameObject& o, const PrefabSettings&) {
                      o.setTag("Pump");
                      o.setLayer(scenes::kPumpLayer);
-                     addOwnSprite(o, shared->animators.sprites(), kPropsSheet, "pump_0",
+                     addOwnSprite(o, shared->animators->sprites(), kPropsSheet, "pump_0",
                                   kPropSortingOrder);
                      addAnimator(o, *shared, "pump.json");
                      auto& reach = o.addComponent<BoxCollider2D>();
@@ -310,7 +311,7 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          {{"look", std::string(kDecorations.front().look), "One of " + decorationLooks() + "."},
           {"fixed", false, "Stays where it is placed instead of dropping."}},
          [shared](GameObject& o, const PrefabSettings& s) {
-             buildDecoration(o, s, shared->animators.sprites());
+             buildDecoration(o, s, shared->animators->sprites());
          }});
 }
 

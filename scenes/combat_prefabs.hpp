@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
+
 namespace sky {
 
+class AnimatorCache;
 class PrefabRegistry;
-class SpriteLibrary;
 
 // The prefabs of the fight: the two walkers, the chest, box and barrel, the pump and the
-// decorations. Their pictures and animators are read when a level is spawned.
-void registerCombatPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites);
+// decorations. Their pictures and animators are read when a level is spawned, through the
+// registry's one animator cache.
+void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators);
 
 } // namespace sky

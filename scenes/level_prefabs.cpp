@@ -88,7 +88,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                      addSpikesArea(o, 1.0f);
                      addPicture(o, *library, kPropsSheet, "spikes", kMiddle);
                  }});
-    registerCombatPrefabs(prefabs, sprites);
+    registerCombatPrefabs(prefabs, animators);
 }
 
 } // namespace sky
