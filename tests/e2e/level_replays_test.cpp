@@ -1,5 +1,6 @@
 #include "support/event_lines.hpp"
 #include "support/run_command.hpp"
+#include "support/test_paths.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(FirstLevelReplayTest, TakesEveryFlameOpensEveryChestAndBanksTheirTreasure) 
 TEST(LostAttemptReplayTest, DyingOnSpikesRestartsTheLevelAndBanksNothing) {
     FreshInstall install;
     const std::string level =
-        " --level-file '" + std::string(SKYVALE_SOURCE_DIR) + "/tests/e2e/levels/spikes.tmj'";
+        " --level-file '" + std::string(test::sourceDir()) + "/tests/e2e/levels/spikes.tmj'";
     const auto run = runSkyvale("--replay " + replayFile("spikes-death") + level + install.dir() +
                                 " --events -");
     ASSERT_EQ(run.status, 0) << run.out;

@@ -1,4 +1,5 @@
 #include "support/run_command.hpp"
+#include "support/test_paths.hpp"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -21,7 +22,7 @@ TEST(LevelsCommandLineTest, TheShippedLevelsPassTheCheck) {
 TEST(LevelsCommandLineTest, ABrokenLevelIsNamedAndExitsWithTwo) {
     TempFolder assets;
     std::filesystem::create_directories(assets.path() / "levels");
-    std::filesystem::copy(std::filesystem::path(SKYVALE_ASSET_DIR) / "levels" / "level-0.tmj",
+    std::filesystem::copy(std::filesystem::path(test::assetDir()) / "levels" / "level-0.tmj",
                           assets.path() / "levels" / "level-0.tmj");
     {
         std::ofstream list(assets.path() / "levels" / "levels.json");
@@ -30,14 +31,14 @@ TEST(LevelsCommandLineTest, ABrokenLevelIsNamedAndExitsWithTwo) {
         broken << R"({"type": "map", "orientation": "orthogonal"})";
     }
     const auto checked = test::runShell("SKYVALE_ASSETS=" + assets.quoted() + " '" +
-                                        std::string(SKYVALE_BINARY) + "' --check-levels");
+                                        std::string(test::skyvaleBinary()) + "' --check-levels");
     EXPECT_EQ(checked.status, 2) << checked.out;
     EXPECT_THAT(checked.out, HasSubstr("level-1.tmj"));
 }
 
 TEST(LevelsCommandLineTest, ALevelFileIsPlayedOrRefusedBeforeAnythingStarts) {
     TempFolder data;
-    const std::string good = std::string(SKYVALE_SOURCE_DIR) + "/assets/levels/level-1.tmj";
+    const std::string good = std::string(test::sourceDir()) + "/assets/levels/level-1.tmj";
     const auto played = runSkyvale("--headless --max-seconds 0.5 --level-file '" + good +
                                    "' --data-dir " + data.quoted());
     EXPECT_EQ(played.status, 0) << played.out;

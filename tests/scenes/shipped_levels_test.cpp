@@ -3,6 +3,7 @@
 #include "scenes/level_prefabs.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
+#include "support/test_paths.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -107,7 +108,7 @@ TEST(PrefabReferenceDocTest, DocsShowTheTableTheRegistryMakes) {
     SpriteLibrary sprites(nullptr);
     PrefabRegistry prefabs;
     registerLevelPrefabs(prefabs, sprites);
-    std::ifstream file(std::string(SKYVALE_SOURCE_DIR) + "/docs/levels.md");
+    std::ifstream file(std::string(sky::test::sourceDir()) + "/docs/levels.md");
     ASSERT_TRUE(file) << "docs/levels.md is missing";
     std::stringstream text;
     text << file.rdbuf();

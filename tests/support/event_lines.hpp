@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_paths.hpp"
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -23,7 +25,7 @@ inline std::vector<nlohmann::json> eventLines(const std::string& output) {
 
 // A replay under tests/replays, quoted for the shell.
 inline std::string replayFile(const std::string& name) {
-    return "'" + std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/" + name + ".rpl'";
+    return "'" + std::string(sourceDir()) + "/tests/replays/" + name + ".rpl'";
 }
 
 } // namespace sky::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_paths.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -33,7 +35,7 @@ inline CommandResult runShell(const std::string& line) {
 
 // Runs the game's executable with the given arguments (already quoted for the shell).
 inline CommandResult runSkyvale(const std::string& arguments) {
-    return runShell(std::string("'") + SKYVALE_BINARY + "' " + arguments);
+    return runShell(std::string("'") + skyvaleBinary() + "' " + arguments);
 }
 
 // A fresh folder that is removed with the object.

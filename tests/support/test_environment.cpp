@@ -1,3 +1,5 @@
+#include "support/test_paths.hpp"
+
 #include <cstdlib>
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 const bool kEnvironmentReady = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SKYVALE_ASSETS", SKYVALE_ASSET_DIR, 0);
+    setenv("SKYVALE_ASSETS", sky::test::assetDir(), 0);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     return true;
 }();

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace sky::test {
+
+// Where the build put the game and its content, and where the sources are. Only
+// test_paths.cpp is compiled with these paths, so every other test object is the same in any
+// checkout and comes from the compiler cache.
+const char* skyvaleBinary();
+const char* sourceDir();
+const char* assetDir();
+
+} // namespace sky::test
