@@ -65,9 +65,12 @@ protected:
     void SetUp() override {
         for (int row = 0; row < 3; ++row) {
             for (int col = 0; col < 3; ++col) {
-                button("c" + std::to_string(col) + "r" + std::to_string(row),
-                       {400.0f + 240.0f * static_cast<float>(col),
-                        200.0f + 160.0f * static_cast<float>(row)});
+                std::string name = "c";
+                name += std::to_string(col);
+                name += 'r';
+                name += std::to_string(row);
+                button(name, {400.0f + 240.0f * static_cast<float>(col),
+                              200.0f + 160.0f * static_cast<float>(row)});
             }
         }
         world.ui().setKeyboardFocus(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
 #include <nlohmann/json.hpp>
@@ -25,7 +26,7 @@ inline std::vector<nlohmann::json> eventLines(const std::string& output) {
 
 // A replay under tests/replays, quoted for the shell.
 inline std::string replayFile(const std::string& name) {
-    return "'" + std::string(sourceDir()) + "/tests/replays/" + name + ".rpl'";
+    return shellQuoted(std::string(sourceDir()) + "/tests/replays/" + name + ".rpl");
 }
 
 } // namespace sky::test

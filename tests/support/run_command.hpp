@@ -6,9 +6,21 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 
 namespace sky::test {
+
+// Quotes a word for the shell. Built by appending: g++ 12 at -O3 warns falsely (restrict) on
+// a literal added in front of a temporary string.
+inline std::string shellQuoted(std::string_view word) {
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted += '\'';
+    quoted += word;
+    quoted += '\'';
+    return quoted;
+}
 
 struct CommandResult {
     int status;
@@ -35,7 +47,7 @@ inline CommandResult runShell(const std::string& line) {
 
 // Runs the game's executable with the given arguments (already quoted for the shell).
 inline CommandResult runSkyvale(const std::string& arguments) {
-    return runShell(std::string("'") + skyvaleBinary() + "' " + arguments);
+    return runShell(shellQuoted(skyvaleBinary()) + " " + arguments);
 }
 
 // A fresh folder that is removed with the object.
@@ -55,7 +67,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string quoted(const std::string& name = "") const {
-        return "'" + (name.empty() ? path_ : path_ / name).string() + "'";
+        return shellQuoted((name.empty() ? path_ : path_ / name).string());
     }
 
 private:
