@@ -31,6 +31,15 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+const CLI::Validator kPrefsValue(
+    [](std::string& text) {
+        return parsePrefsValue(text) ? std::string()
+                                     : "\"" + text +
+                                           "\" is neither a 32-bit integer nor a 32-bit float "
+                                           "with a decimal point";
+    },
+    "INT|FLOAT");
+
 } // namespace
 
 Command parseCommandLine(int argc, char** argv) {
@@ -91,6 +100,7 @@ Command parseCommandLine(int argc, char** argv) {
 
     PrefsCommand prefs;
     std::string prefsDataDir;
+    std::string prefsValue;
     CLI::App* prefsCli = cli.add_subcommand("prefs", "read or change the saved progress");
     auto* prefsDirOption =
         prefsCli->add_option("--data-dir", prefsDataDir, "folder of the saved progress");
@@ -99,7 +109,7 @@ Command parseCommandLine(int argc, char** argv) {
     CLI::App* set =
         prefsCli->add_subcommand("set", "write an int, or a float when VALUE has a decimal point");
     set->add_option("KEY", prefs.key)->required();
-    set->add_option("VALUE", prefs.value)->required();
+    set->add_option("VALUE", prefsValue)->required()->check(kPrefsValue);
     prefsCli->add_subcommand("dump", "print every key: key, type and value, tab-separated");
     prefsCli->require_subcommand(1);
 
@@ -122,6 +132,9 @@ Command parseCommandLine(int argc, char** argv) {
         prefs.action = get->parsed()   ? PrefsCommand::Action::Get
                        : set->parsed() ? PrefsCommand::Action::Set
                                        : PrefsCommand::Action::Dump;
+        if (set->parsed()) {
+            prefs.value = *parsePrefsValue(prefsValue);
+        }
         return prefs;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/run_options.hpp"
+#include "prefs_value.hpp"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ struct PrefsCommand {
     std::optional<std::filesystem::path> dataDir;
     enum class Action { Get, Set, Dump } action = Action::Dump;
     std::string key;
-    std::string value;
+    PrefsValue value; // for Set
 };
 
 struct ExitNow {

@@ -6,13 +6,11 @@
 #include "platform/game_object.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
-#include "progress/progress_keys.hpp"
 #include "progress/progress_reset.hpp"
 
 namespace sky {
 namespace {
 
-constexpr int kFirstRunDone = 1;
 constexpr const char* kMenuScene = "Menu";
 
 } // namespace
@@ -20,13 +18,8 @@ constexpr const char* kMenuScene = "Menu";
 void GameData::awake() {
     data = getComponent<DataManager>();
     cards = getComponent<Cards>();
-    Preferences& prefs = world().prefs();
-    if (prefs.GetInt(progress::kFirstRun) != 0) {
-        return;
-    }
-    ResetData();
-    // Still this frame: the menu's reload comes after it, and finds the flag set.
-    prefs.SetInt(progress::kFirstRun, kFirstRunDone);
+    // The flag is set still this frame: the menu's reload comes after it, and finds it set.
+    progress::runFirstRunRule(world().prefs(), [this] { ResetData(); });
 }
 
 void GameData::start() {

@@ -43,6 +43,8 @@ inline std::string enemyKey(int kind) {
     return "Enemy " + std::to_string(kind);
 }
 
+inline constexpr int kFirstRunDone = 1; // the value of kFirstRun once the first run is over
+
 // The reset covers numbers 0 to 29 of each composed family.
 inline constexpr int kResetCount = 30;
 

@@ -39,12 +39,20 @@ template <class Store> void resetProgress(Store& store) {
     store.SetInt(levelUnlockKey(0), 1);
 }
 
-// The first start of the game on a device: reset, then remember that it ran.
-template <class Store> void runFirstRunRule(Store& store) {
-    if (store.GetInt(kFirstRun) == 0) {
-        resetProgress(store);
-        store.SetInt(kFirstRun, 1);
+// The first start of the game on a device, whichever scene it opens with: the caller's reset
+// (resetProgress, and whatever the caller shows of it), then the flag that keeps it from
+// running again.
+template <class Store, class Reset> void runFirstRunRule(Store& store, Reset&& reset) {
+    if (store.GetInt(kFirstRun) != 0) {
+        return;
     }
+    reset();
+    store.SetInt(kFirstRun, kFirstRunDone);
+}
+
+// Where nothing but the store needs to know of the reset.
+template <class Store> void runFirstRunRule(Store& store) {
+    runFirstRunRule(store, [&store] { resetProgress(store); });
 }
 
 } // namespace sky::progress

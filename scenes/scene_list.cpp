@@ -17,7 +17,7 @@ std::string setUpGame(World& world, const RunOptions& options) {
         // The menu's own start-up sees to a fresh install.
         return "Menu";
     }
-    // Straight into a level the menu never runs, so its first-run rule runs here.
+    // Straight into a level the menu never runs, so the start-up runs the menu's first-run rule.
     progress::runFirstRunRule(world.prefs());
     // A level file outside the list plays as the first level.
     world.prefs().SetInt(progress::kCurrentLevel, options.levelFile ? 0 : *options.level);

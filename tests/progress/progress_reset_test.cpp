@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -86,17 +87,60 @@ TEST(ProgressResetTest, LeavesTheCurrentLevelTheCardCountAndHigherLevelsAlone) {
     EXPECT_EQ(prefs.GetInt(levelUnlockKey(0)), 1);
 }
 
-TEST(ProgressResetTest, TheFirstRunRuleResetsOnce) {
+TEST(ProgressResetTest, TheFirstRunRuleResetsOnceAndSetsTheFlagLast) {
     RecordingStore store;
     runFirstRunRule(store);
-    EXPECT_EQ(store.GetInt(kFirstRun), 1);
-    EXPECT_EQ(store.GetInt(kMusic), 1);
+    ASSERT_FALSE(store.writes.empty());
+    EXPECT_EQ(store.writes.front(), "Music=1");
+    EXPECT_EQ(store.writes.back(), "FirstRun 5=1");
+    EXPECT_EQ(store.GetInt(levelUnlockKey(0)), 1);
     store.SetInt(kCoins, 40);
     store.writes.clear();
     runFirstRunRule(store);
     EXPECT_TRUE(store.writes.empty());
     EXPECT_EQ(store.GetInt(kCoins), 40);
 }
+
+// The menu and a start straight into a level share the rule; each passes its own reset.
+struct FirstRunCase {
+    const char* name;
+    std::optional<int> flag; // nothing: never written
+    bool resets;
+};
+
+class FirstRunRuleTest : public ::testing::TestWithParam<FirstRunCase> {};
+
+TEST_P(FirstRunRuleTest, RunsTheCallersResetOnlyWhileTheFlagReadsZero) {
+    const FirstRunCase& c = GetParam();
+    RecordingStore store;
+    if (c.flag) {
+        store.SetInt(kFirstRun, *c.flag);
+    }
+    store.writes.clear();
+    int resets = 0;
+    const auto reset = [&] {
+        ++resets;
+        store.writes.push_back("the caller's reset");
+    };
+    runFirstRunRule(store, reset);
+    if (c.resets) {
+        EXPECT_EQ(store.writes, (std::vector<std::string>{"the caller's reset", "FirstRun 5=1"}));
+    } else {
+        EXPECT_TRUE(store.writes.empty());
+    }
+    runFirstRunRule(store, reset);
+    EXPECT_EQ(resets, c.resets ? 1 : 0) << "once per install";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, FirstRunRuleTest,
+                         ::testing::Values(FirstRunCase{"Absent", std::nullopt, true},
+                                           FirstRunCase{"Zero", 0, true},
+                                           FirstRunCase{"Set", 1, false},
+                                           FirstRunCase{"OtherValue", 5, false},
+                                           FirstRunCase{"Negative", -1, false}),
+                         [](const ::testing::TestParamInfo<FirstRunCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 } // namespace
 } // namespace sky::progress

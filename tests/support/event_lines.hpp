@@ -24,9 +24,14 @@ inline std::vector<nlohmann::json> eventLines(const std::string& output) {
     return events;
 }
 
-// A replay under tests/replays, quoted for the shell.
+// A replay under tests/replays.
+inline std::string replayPath(const std::string& name) {
+    return std::string(sourceDir()) + "/tests/replays/" + name + ".rpl";
+}
+
+// The same, quoted for the shell.
 inline std::string replayFile(const std::string& name) {
-    return shellQuoted(std::string(sourceDir()) + "/tests/replays/" + name + ".rpl");
+    return shellQuoted(replayPath(name));
 }
 
 } // namespace sky::test
