@@ -12,7 +12,8 @@ class Image : public Component, public AnimationTarget {
 public:
     Sprite sprite;
     Color color;
-    // Clicks pass through images that are not targets.
+    // A target stops the pointer: nothing drawn under it takes the press. Pictures on top of a
+    // button that are not its own (an icon, say) must not be targets.
     bool raycastTarget = true;
 
     void setAnimatedSprite(const Sprite& s) override { sprite = s; }

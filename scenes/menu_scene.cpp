@@ -197,18 +197,18 @@ GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int
     script.text = &ui::label(o, name + " number", std::to_string(level),
                              {kCentre, {0.0f, -4.0f}, {kSize, 56.0f}}, 44.0f);
     script.text->gameObject().setActive(open);
-    // The icons hang under the button: flames, then chests.
+    // The icons hang under the button, flames then chests, and leave its taps to it.
     constexpr float kIcon = 28.0f;
+    const auto icon = [&](const std::string& kind, int i, float y) {
+        Image& picture = ui::image(
+            o, name + " " + kind + " " + std::to_string(i + 1), art(world, kind + "_icon"),
+            {kBottom, {(static_cast<float>(i) - 1.0f) * kIcon, y}, {kIcon, kIcon}, {0.5f, 0.0f}});
+        picture.raycastTarget = false;
+        return &picture.gameObject();
+    };
     for (int i = 0; i < 3; ++i) {
-        const float x = (static_cast<float>(i) - 1.0f) * kIcon;
-        script.flameList.push_back(&ui::image(o, name + " flame " + std::to_string(i + 1),
-                                              art(world, "flame_icon"),
-                                              {kBottom, {x, 6.0f}, {kIcon, kIcon}, {0.5f, 0.0f}})
-                                        .gameObject());
-        script.chestList.push_back(
-            &ui::image(o, name + " chest " + std::to_string(i + 1), art(world, "chest_icon"),
-                       {kBottom, {x, 8.0f + kIcon}, {kIcon, kIcon}, {0.5f, 0.0f}})
-                 .gameObject());
+        script.flameList.push_back(icon("flame", i, 6.0f));
+        script.chestList.push_back(icon("chest", i, 8.0f + kIcon));
     }
     return o;
 }
