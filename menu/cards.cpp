@@ -60,7 +60,7 @@ float towardsZero(float angle, float factor) {
 
 void Cards::start() {
     rotateCard = false;
-    ReadData();
+    ReadData(); // and with it the description, empty, is hidden
 }
 
 void Cards::update() {

@@ -12,8 +12,8 @@ class Image : public Component, public AnimationTarget {
 public:
     Sprite sprite;
     Color color;
-    // A target stops the pointer: nothing drawn under it takes the press. Pictures on top of a
-    // button that are not its own (an icon, say) must not be targets.
+    // A target stops the pointer: nothing drawn under it takes the press. An icon laid over a
+    // button is no target, so that the button keeps its taps.
     bool raycastTarget = true;
 
     void setAnimatedSprite(const Sprite& s) override { sprite = s; }

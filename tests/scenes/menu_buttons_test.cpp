@@ -19,13 +19,6 @@ constexpr int kLevels = 22;
 constexpr int kFirstStageLevels = 11;
 constexpr int kCards = 10;
 constexpr int kCoins = 1000;
-constexpr float kOutcomeSeconds = 2.0f; // long enough for an advert to load and show
-
-// The events that tell where a press led; the menu emits others (results shown, adverts loaded)
-// on its own.
-const std::vector<std::string_view> kOutcomes{"screen",      "level_started", "setting",
-                                              "card_bought", "reset",         "ad_shown",
-                                              "reward_paid", "scene_loaded"};
 
 const char* const kDescriptions[kCards] = {
     "Extra life slot",
@@ -129,14 +122,6 @@ bool matches(const json& event, const json& wanted) {
     return true;
 }
 
-std::string dump(const std::vector<json>& events) {
-    std::string all;
-    for (const json& e : events) {
-        all += e.dump() + "\n";
-    }
-    return all;
-}
-
 // Every level open, every card owned, coins for one card: each button can do what it does.
 void fillStore(Preferences& prefs, const Keys& differences) {
     for (int level = 0; level < kLevels; ++level) {
@@ -177,14 +162,16 @@ TEST(MenuButtonsTest, EveryButtonOfEveryScreenLeadsWhereItSays) {
         const std::size_t from = menu.eventCount();
 
         menu.tap(p.button);
-        menu.playSeconds(kOutcomeSeconds);
+        menu.playSeconds(BuiltMenu::kOutcomeSeconds);
 
-        const std::vector<json> happened = menu.eventsSince(from, kOutcomes);
+        const std::vector<json> happened = menu.outcomesSince(from);
         bool same = happened.size() == p.events.size();
         for (std::size_t i = 0; same && i < happened.size(); ++i) {
             same = matches(happened[i], p.events[i]);
         }
-        EXPECT_TRUE(same) << "wanted:\n" << dump(p.events) << "happened:\n" << dump(happened);
+        EXPECT_TRUE(same) << "wanted:\n"
+                          << BuiltMenu::lines(p.events) << "happened:\n"
+                          << BuiltMenu::lines(happened);
         for (const auto& [key, value] : p.saved) {
             EXPECT_EQ(menu.prefs.GetInt(key), value) << key;
         }

@@ -16,13 +16,6 @@ namespace {
 using nlohmann::json;
 using test::BuiltMenu;
 
-constexpr float kOutcomeSeconds = 2.0f;
-
-// The events that tell a press did something.
-const std::vector<std::string_view> kOutcomes{"screen",      "level_started", "setting",
-                                              "card_bought", "reset",         "ad_shown",
-                                              "reward_paid", "scene_loaded"};
-
 bool under(const GameObject& object, const GameObject& group) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         if (&t->gameObject() == &group) {
@@ -30,14 +23,6 @@ bool under(const GameObject& object, const GameObject& group) {
         }
     }
     return false;
-}
-
-std::string dump(const std::vector<json>& events) {
-    std::string all;
-    for (const json& e : events) {
-        all += e.dump() + "\n";
-    }
-    return all;
 }
 
 // While the reset question is up, a tap anywhere else on the settings does nothing.
@@ -59,9 +44,9 @@ TEST(MenuSceneTest, TheResetQuestionTakesEveryTapUntilItIsAnswered) {
         SCOPED_TRACE(p.what);
         const std::size_t from = menu.eventCount();
         menu.tapAt(p.at);
-        menu.playSeconds(kOutcomeSeconds);
-        EXPECT_EQ(menu.eventsSince(from, kOutcomes), std::vector<json>{})
-            << dump(menu.eventsSince(from, kOutcomes));
+        menu.playSeconds(BuiltMenu::kOutcomeSeconds);
+        EXPECT_EQ(menu.outcomesSince(from), std::vector<json>{})
+            << BuiltMenu::lines(menu.outcomesSince(from));
         EXPECT_EQ(menu.prefs.GetInt(progress::kMusic), 1);
         EXPECT_EQ(menu.prefs.GetInt(progress::kSound), 1);
         EXPECT_TRUE(menu.object("Question box").activeInHierarchy());
@@ -82,7 +67,7 @@ TEST(MenuSceneTest, LeavingTheSettingsWithdrawsTheQuestion) {
         EXPECT_FALSE(menu.object("Question box").activeInHierarchy());
         const std::size_t from = menu.eventCount();
         menu.tap("ResetYes");
-        menu.playSeconds(kOutcomeSeconds);
+        menu.playSeconds(BuiltMenu::kOutcomeSeconds);
         EXPECT_TRUE(menu.eventsSince(from, {"reset"}).empty()) << "a withdrawn Yes resets nothing";
         EXPECT_EQ(menu.prefs.GetInt(progress::kCoins), 500);
     }
@@ -98,8 +83,8 @@ TEST(MenuSceneTest, AnEmptyCornerOfStageSelectionPaysNoReward) {
     menu.tap("RewardAd");
     menu.playSeconds(LocalAdsProvider::kDefaultLoadSeconds +
                      LocalAdsProvider::kDefaultRewardedSeconds + 1.0f);
-    EXPECT_EQ(menu.eventsSince(from, kOutcomes), std::vector<json>{})
-        << dump(menu.eventsSince(from, kOutcomes));
+    EXPECT_EQ(menu.outcomesSince(from), std::vector<json>{})
+        << BuiltMenu::lines(menu.outcomesSince(from));
     EXPECT_EQ(menu.prefs.GetInt(progress::kCoins), 0);
 }
 

@@ -35,6 +35,8 @@ class BuiltMenu : public SceneServices, public HeadlessWorld {
 public:
     // A press and a lift are a frame apart; screens have faded and their guards opened after this.
     static constexpr float kSettleSeconds = 1.0f;
+    // Long enough for whatever a press leads to, an advert loading and showing included.
+    static constexpr float kOutcomeSeconds = 2.0f;
 
     explicit BuiltMenu(bool touchScreen = false) : HeadlessWorld(0, &ads, &sprites) {
         progress::runFirstRunRule(prefs);
@@ -118,6 +120,20 @@ public:
             }
         }
         return found;
+    }
+    // What presses since `from` led to: screens, levels, settings, purchases, resets, adverts,
+    // rewards and scene loads. The menu's other events (results shown, adverts loaded) come on
+    // their own.
+    std::vector<nlohmann::json> outcomesSince(std::size_t from) const {
+        return eventsSince(from, {"screen", "level_started", "setting", "card_bought", "reset",
+                                  "ad_shown", "reward_paid", "scene_loaded"});
+    }
+    static std::string lines(const std::vector<nlohmann::json>& events) {
+        std::string all;
+        for (const nlohmann::json& e : events) {
+            all += e.dump() + "\n";
+        }
+        return all;
     }
     std::size_t eventCount() const { return world.events().kept().size(); }
 };
