@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 10;
-// Cards up to this number hide their description box while their back is shown.
-constexpr int kLastCardHidingText = 6;
 constexpr int kOwned = 1;
 constexpr float kTurnRate = 2.0f;       // share of the remaining angle closed per second
 constexpr float kEdgeOnDegrees = 90.0f; // the front picture goes on past this
@@ -28,7 +26,7 @@ constexpr float kFullTurnDegrees = 360.0f;
 // Entry i describes card number i + 1; the last one's trailing blank is part of the text.
 constexpr std::array<const char*, kLastCard> kDescriptions = {
     "Extra life slot",
-    "Increase value of coins by 50%",
+    "Double the value of coins",
     "Increase throw potion rate",
     "Life drop chance from box and barrels",
     "Chests drop more coins",
@@ -61,11 +59,8 @@ float towardsZero(float angle, float factor) {
 } // namespace
 
 void Cards::start() {
-    if (cardText) {
-        cardText->gameObject().setActive(false);
-    }
     rotateCard = false;
-    ReadData();
+    ReadData(); // and with it the description, empty, is hidden
 }
 
 void Cards::update() {
@@ -94,9 +89,11 @@ void Cards::showFront(int card) {
     }
 }
 
+// The description box shows only with words in it: the scene may dress it with a shade.
 void Cards::setCardText(const std::string& text) {
     if (cardText) {
         cardText->text = text;
+        cardText->gameObject().setActive(!text.empty());
     }
 }
 
@@ -125,29 +122,18 @@ void Cards::selectCard(int card) {
     if (!isCardNumber(card)) {
         return;
     }
-    if (owned(card)) {
-        if (cardText) {
-            cardText->gameObject().setActive(true);
-        }
-        if (buyBoard) {
-            buyBoard->setActive(false);
-        }
-        setCardText(kDescriptions[static_cast<std::size_t>(card - 1)]);
-        return;
-    }
+    // An owned card tells what it does; any other offers itself for sale.
+    const bool isOwned = owned(card);
     if (buyBoard) {
-        buyBoard->setActive(true);
+        buyBoard->setActive(!isOwned);
     }
-    setCardText("");
-    if (cardText && card <= kLastCardHidingText) {
-        cardText->gameObject().setActive(false);
-    }
+    setCardText(isOwned ? kDescriptions[static_cast<std::size_t>(card - 1)] : "");
 }
 
 void Cards::BuyCard() {
     Preferences& prefs = world().prefs();
     // Before the first selection the buy control has no card to sell.
-    if (prefs.GetInt(progress::kCoins) <= cardCost || rotateCard || !isCardNumber(currentCard)) {
+    if (prefs.GetInt(progress::kCoins) < cardCost || rotateCard || !isCardNumber(currentCard)) {
         return;
     }
     bought = true;

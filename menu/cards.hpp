@@ -15,6 +15,9 @@ class Text;
 // the card over.
 class Cards : public Component {
 public:
+    // What a card costs, and what the shop shows as its price.
+    static constexpr int kCardPrice = 1000;
+
     Text* cardText = nullptr;
     GameObject* buyBoard = nullptr;
     std::vector<GameObject*> cards; // entry i is card number i + 1, each with an Image
@@ -42,7 +45,7 @@ private:
     int rotatingCard = 0;
     bool rotateCard = false;
     bool spriteChanged = false;
-    int cardCost = 1000;
+    int cardCost = kCardPrice;
     bool bought = false;
 };
 

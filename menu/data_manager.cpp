@@ -2,7 +2,9 @@
 
 #include "menu/level_script.hpp"
 #include "platform/game_object.hpp"
+#include "platform/image.hpp"
 #include "platform/preferences.hpp"
+#include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -53,6 +55,13 @@ void DataManager::ReadScore() {
         const int flames = prefs.GetInt(progress::levelFlamesKey(level));
         const int chests = prefs.GetInt(progress::levelChestsKey(level));
         const bool unlocked = prefs.GetInt(progress::levelUnlockKey(level)) == kUnlocked;
+        // The look goes by the key that Play goes by, read after start has opened level 0.
+        if (auto* image = levels[index]->getComponent<Image>()) {
+            image->sprite = unlocked ? openSprite : lockedSprite;
+        }
+        if (button.text) {
+            button.text->gameObject().setActive(unlocked);
+        }
         // A locked level leaves the icons below its counts as the scene has them.
         if (unlocked) {
             showIcons(button.flameList, flames);

@@ -12,7 +12,8 @@ class Image : public Component, public AnimationTarget {
 public:
     Sprite sprite;
     Color color;
-    // Clicks pass through images that are not targets.
+    // A target stops the pointer: nothing drawn under it takes the press. An icon laid over a
+    // button is no target, so that the button keeps its taps.
     bool raycastTarget = true;
 
     void setAnimatedSprite(const Sprite& s) override { sprite = s; }

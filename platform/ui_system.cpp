@@ -2,7 +2,9 @@
 
 #include "platform/button.hpp"
 #include "platform/game_object.hpp"
+#include "platform/image.hpp"
 #include "platform/input.hpp"
+#include "platform/rect_transform.hpp"
 #include "platform/ui_nodes.hpp"
 #include "platform/world.hpp"
 
@@ -21,6 +23,19 @@ constexpr float kAheadEpsilon = 0.5f;
 Button* usableButton(const UiNode& node) {
     Button* b = node.object->getComponent<Button>();
     return b && b->isActiveAndEnabled() && b->interactable && node.interactable ? b : nullptr;
+}
+
+// Seen, and open to input: the groups above it neither fade it out nor lock it.
+bool reachable(const UiNode& node) {
+    return node.alpha > 0.0f && node.interactable;
+}
+
+// A picture that a pointer cannot pass through, so nothing under it takes the press.
+bool stopsPointer(const UiNode& node, Vec2 canvasPoint) {
+    const Image* image = node.object->getComponent<Image>();
+    const RectTransform* r = node.object->getComponent<RectTransform>();
+    return image && image->raycastTarget && image->isActiveAndEnabled() && r &&
+           r->rect().contains(canvasPoint);
 }
 
 std::vector<Button*> focusableButtons(const World& world) {
@@ -56,14 +71,21 @@ Button* firstFocus(const std::vector<Button*>& buttons) {
 
 Button* UiSystem::focusable(const UiNode& node) {
     Button* b = usableButton(node);
-    return b && node.alpha > 0.0f ? b : nullptr;
+    return b && reachable(node) ? b : nullptr;
 }
 
+// From the top down, the first thing the eye finds under the point decides.
 Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
     const std::vector<UiNode> nodes = uiNodesInDrawOrder(world_);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (Button* b = usableButton(*it); b && b->hitRect().contains(canvasPoint)) {
+        if (!reachable(*it)) {
+            continue;
+        }
+        if (Button* b = focusable(*it); b && b->hitRect().contains(canvasPoint)) {
             return b;
+        }
+        if (stopsPointer(*it, canvasPoint)) {
+            return nullptr;
         }
     }
     return nullptr;
@@ -71,7 +93,8 @@ Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
 
 Button* UiSystem::button(std::string_view name) const {
     for (const UiNode& node : uiNodesInDrawOrder(world_)) {
-        if (Button* b = usableButton(node); b && node.object->name() == name) {
+        if (Button* b = focusable(node);
+            b && node.object->name() == name && buttonAt(centreOf(*b)) == b) {
             return b;
         }
     }
@@ -96,7 +119,8 @@ void UiSystem::process(const Input& input) {
             GameObject* target = world_.object(it->second);
             pointerTargets_.erase(it);
             if (Button* b = target ? target->getComponent<Button>() : nullptr) {
-                if (b->hitRect().contains(at) && b->interactable && b->isActiveAndEnabled()) {
+                // The lift clicks only where it still reaches the button it pressed.
+                if (buttonAt(at) == b) {
                     click(*b, p.id);
                 } else {
                     b->release(p.id, false);

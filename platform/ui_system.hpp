@@ -29,7 +29,8 @@ public:
     explicit UiSystem(World& world) : world_(world) {}
 
     void process(const Input& input);
-    // Replays and tests: hold or let go of a button by name, or click it in this frame.
+    // Replays and tests: hold or let go of a button by name, or click it in this frame, as a
+    // finger at its middle would: a button hidden, faded out or covered takes neither.
     void hold(std::string_view name, bool down);
     void tap(std::string_view name);
     // What a recording of this frame must say: buttons held now, buttons clicked this frame.
@@ -37,8 +38,10 @@ public:
     const std::vector<std::string>& clickedThisFrame() const { return clicked_; }
     void beginFrame() { clicked_.clear(); }
 
-    // The topmost usable button at a canvas point; usable buttons by name.
+    // What a pointer at a canvas point presses: the topmost button seen and usable there,
+    // unless a picture above it (an image that is a target) stops the pointer first.
     Button* buttonAt(Vec2 canvasPoint) const;
+    // The named button, if a pointer at its middle would press it.
     Button* button(std::string_view name) const;
 
     void setKeyboardFocus(bool on);

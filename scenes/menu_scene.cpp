@@ -10,6 +10,7 @@
 #include "menu/game_data.hpp"
 #include "menu/level_script.hpp"
 #include "menu/menu_manager.hpp"
+#include "menu/modal_box.hpp"
 #include "menu/setting_manager.hpp"
 #include "platform/animator.hpp"
 #include "platform/animator_controller.hpp"
@@ -22,6 +23,7 @@
 #include "platform/image.hpp"
 #include "platform/preferences.hpp"
 #include "platform/rect_transform.hpp"
+#include "platform/render_pixels.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/text.hpp"
 #include "platform/world.hpp"
@@ -185,30 +187,30 @@ void addStageScreen(World& world, MenuManager& menu, GameObject& canvas) {
 }
 
 // One level's button: its number, and under it the best flames and chests of a won attempt.
+// It shows locked until the saved progress is read at the menu's start.
 GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int level, Vec2 at) {
-    const bool open = world.prefs().GetInt(progress::levelUnlockKey(level)) == 1;
     const std::string name = "Level" + std::to_string(level);
     constexpr float kSize = 112.0f;
-    Button& b = ui::button(parent, name, art(world, open ? "level_button" : "level_locked"),
-                           {kCentre, at, {kSize, kSize}}, [&menu, level] { menu.Play(level); });
+    Button& b = ui::button(parent, name, art(world, "level_locked"), {kCentre, at, {kSize, kSize}},
+                           [&menu, level] { menu.Play(level); });
     b.hitPadding = ui::kTouchPadding / 2.0f;
     GameObject& o = b.gameObject();
     auto& script = o.addComponent<LevelScript>();
     script.text = &ui::label(o, name + " number", std::to_string(level),
                              {kCentre, {0.0f, -4.0f}, {kSize, 56.0f}}, 44.0f);
-    script.text->gameObject().setActive(open);
-    // The icons hang under the button: flames, then chests.
+    script.text->gameObject().setActive(false);
+    // The icons hang under the button, flames then chests, and leave its taps to it.
     constexpr float kIcon = 28.0f;
+    const auto icon = [&](const std::string& kind, int i, float y) {
+        Image& picture = ui::image(
+            o, name + " " + kind + " " + std::to_string(i + 1), art(world, kind + "_icon"),
+            {kBottom, {(static_cast<float>(i) - 1.0f) * kIcon, y}, {kIcon, kIcon}, {0.5f, 0.0f}});
+        picture.raycastTarget = false;
+        return &picture.gameObject();
+    };
     for (int i = 0; i < 3; ++i) {
-        const float x = (static_cast<float>(i) - 1.0f) * kIcon;
-        script.flameList.push_back(&ui::image(o, name + " flame " + std::to_string(i + 1),
-                                              art(world, "flame_icon"),
-                                              {kBottom, {x, 6.0f}, {kIcon, kIcon}, {0.5f, 0.0f}})
-                                        .gameObject());
-        script.chestList.push_back(
-            &ui::image(o, name + " chest " + std::to_string(i + 1), art(world, "chest_icon"),
-                       {kBottom, {x, 8.0f + kIcon}, {kIcon, kIcon}, {0.5f, 0.0f}})
-                 .gameObject());
+        script.flameList.push_back(icon("flame", i, 6.0f));
+        script.chestList.push_back(icon("chest", i, 8.0f + kIcon));
     }
     return o;
 }
@@ -270,8 +272,9 @@ Cards& addCardShop(World& world, MenuManager& menu, GameObject& canvas, GameObje
     GameObject& board = ui::image(o, "Buy board", art(world, "buy_board"),
                                   {kCentre, {430.0f, 0.0f}, {288.0f, 160.0f}})
                             .gameObject();
-    ui::label(board, "Price", "1000", {kCentre, {0.0f, -30.0f}, {260.0f, 50.0f}}, 40.0f).color =
-        kInk;
+    ui::label(board, "Price", std::to_string(Cards::kCardPrice),
+              {kCentre, {0.0f, -30.0f}, {260.0f, 50.0f}}, 40.0f)
+        .color = kInk;
     wideButton(world, board, "Buy", "Buy", {kCentre, {0.0f, 40.0f}, {200.0f, 56.0f}},
                [&shop] { shop.BuyCard(); });
     shop.buyBoard = &board;
@@ -330,8 +333,9 @@ void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Soun
     wideButton(world, o, "CreditsButton", "Credits", {kCentre, {0.0f, 210.0f}, wide},
                [&menu] { menu.ShowCredits(); });
 
-    // The question dims the settings behind it.
+    // The question dims the settings behind it and keeps their buttons from the pointer.
     Image& dimmer = ui::fill(o, "Question box", kShade);
+    dimmer.gameObject().addComponent<ModalBox>().screen = &g;
     GameObject& box = ui::image(dimmer.gameObject(), "Question panel", art(world, "question_box"),
                                 {kCentre, {}, {600.0f, 300.0f}})
                           .gameObject();
@@ -361,22 +365,32 @@ constexpr std::array kCredits{"Skyvale",
                               "",
                               "Thank you for playing!"};
 
+// The roll starts just under the screen and climbs until the credits start over; by then its
+// last line must have left the top.
+constexpr float kCreditsLine = 38.0f;
+static_assert(kCreditsLine * static_cast<float>(kCredits.size()) <
+                  CreditScript::kTopHeight - kCanvasReferenceHeight,
+              "the credits roll is longer than its climb past the screen");
+
 void addCredits(World& world, MenuManager& menu, GameObject& canvas) {
     CanvasGroup& g = screen(canvas, "Credits");
     menu.creditsCanvas = &g;
     GameObject& o = g.gameObject();
     ui::fill(o, "Credits shade", kShade).raycastTarget = false;
     backButton(world, o, "CreditsBack", [&menu] { menu.ShowStartScreen(); });
-    // The roll starts just under the screen and climbs until it has passed the top.
-    constexpr float kLine = 56.0f;
     GameObject& roll = ui::group(o, "Credits roll");
-    RectTransform::place(*roll.getComponent<RectTransform>(), kBottom, {},
-                         {900.0f, kLine * static_cast<float>(kCredits.size())}, {0.5f, 0.0f});
+    // Under the screen's bottom, not the safe area's.
+    const float belowSafeArea = world.viewport().safeInsets().bottom;
+    RectTransform::place(*roll.getComponent<RectTransform>(), kBottom, {0.0f, belowSafeArea},
+                         {900.0f, kCreditsLine * static_cast<float>(kCredits.size())},
+                         {0.5f, 0.0f});
     for (std::size_t i = 0; i < kCredits.size(); ++i) {
-        Text& line =
-            ui::label(roll, "Credits line " + std::to_string(i + 1), kCredits[i],
-                      {kTop, {0.0f, kLine * static_cast<float>(i)}, {900.0f, kLine}, {0.5f, 0.0f}},
-                      i == 0 ? 52.0f : 34.0f);
+        Text& line = ui::label(roll, "Credits line " + std::to_string(i + 1), kCredits[i],
+                               {kTop,
+                                {0.0f, kCreditsLine * static_cast<float>(i)},
+                                {900.0f, kCreditsLine},
+                                {0.5f, 0.0f}},
+                               i == 0 ? 46.0f : 30.0f);
         line.color = kInk;
     }
     roll.addComponent<CreditScript>();
@@ -446,6 +460,8 @@ void buildMenuScene(World& world) {
     GameObject& progressKeeper = world.createObject("Progress");
     auto& levels = progressKeeper.addComponent<DataManager>();
     levels.levels = levelButtons;
+    levels.openSprite = art(world, "level_button");
+    levels.lockedSprite = art(world, "level_locked");
     Cards& shop = addCardShop(world, menu, safe, progressKeeper, *sounds.cues);
     ads.coinText = shop.coinText;
     auto& data = progressKeeper.addComponent<GameData>();

@@ -61,5 +61,30 @@ TEST(MenuReplayTest, AFreshInstallPlaysTheFirstLevelFromTheMenuAndBuysACard) {
     EXPECT_EQ(get("Coins"), "500\n");
 }
 
+// A replay's tap lands where the button is drawn: buttons faded out, not up or covered take
+// nothing, so no video plays, no reward is paid, nothing is reset and the sound stays on.
+TEST(MenuReplayTest, TapsOnButtonsNotShownDoNothing) {
+    TempFolder data;
+    const std::string dir = " --data-dir " + data.quoted();
+    const auto run = runSkyvale("--replay " + replayFile("menu-hidden-taps") + dir + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> screens;
+    std::vector<std::string> others;
+    for (const auto& e : eventLines(run.out)) {
+        const std::string name = e["event"];
+        if (name == "screen") {
+            screens.push_back(e["name"]);
+        } else if (!screens.empty() &&
+                   (name == "reset" || name == "setting" || name == "reward_paid" ||
+                    (name == "ad_shown" && e["kind"] == "rewarded"))) {
+            others.push_back(e.dump());
+        }
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"stage", "menu", "setting"}));
+    EXPECT_EQ(others, std::vector<std::string>{});
+    EXPECT_EQ(runSkyvale("prefs" + dir + " get Coins").out, "0\n");
+    EXPECT_EQ(runSkyvale("prefs" + dir + " get Sound").out, "1\n");
+}
+
 } // namespace
 } // namespace sky

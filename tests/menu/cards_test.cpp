@@ -2,10 +2,12 @@
 #include "menu/shop_fixture.hpp"
 #include "platform/image.hpp"
 #include "platform/text.hpp"
+#include "player/cards_reader.hpp"
 
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -87,7 +89,7 @@ TEST_F(CardsTest, StartShowsOwnedCardsFaceUpAndHidesTheDescription) {
 TEST_F(CardsTest, OwnedCardsShowTheirDescriptionsExactly) {
     const std::array<const char*, kCardCount> descriptions = {
         "Extra life slot",
-        "Increase value of coins by 50%",
+        "Double the value of coins",
         "Increase throw potion rate",
         "Life drop chance from box and barrels",
         "Chests drop more coins",
@@ -111,8 +113,8 @@ TEST_F(CardsTest, OwnedCardsShowTheirDescriptionsExactly) {
     }
 }
 
-// Cards 1 to 6 hide the description box when not owned; 7 to 10 leave it as it was.
-TEST_F(CardsTest, CardsNotOwnedShowTheBuyBoardAndEmptyTheDescription) {
+// Whatever was shown before, an empty description box is not left on screen.
+TEST_F(CardsTest, CardsNotOwnedShowTheBuyBoardAndHideTheDescription) {
     own(1);
     startShop();
     for (int n = 2; n <= kCardCount; ++n) {
@@ -121,7 +123,7 @@ TEST_F(CardsTest, CardsNotOwnedShowTheBuyBoardAndEmptyTheDescription) {
         shop->selectCard(n);
         EXPECT_TRUE(buyBoard->activeSelf()) << n;
         EXPECT_EQ(cardText->text, "") << n;
-        EXPECT_EQ(cardText->gameObject().activeSelf(), n >= 7) << n;
+        EXPECT_FALSE(cardText->gameObject().activeSelf()) << n;
     }
 }
 
@@ -138,17 +140,52 @@ TEST_F(CardsTest, SelectionOutsideTheShopOnlyClicks) {
     }
 }
 
-TEST_F(CardsTest, AThousandCoinsAreNotEnough) {
+// A card takes exactly its price: that many coins buy it, one coin fewer buys nothing.
+TEST_F(CardsTest, ACardCostsItsPriceAndNoMore) {
+    struct Case {
+        int coins;
+        int card;
+        bool bought;
+    };
     prefs.SetInt(progress::kTotalCards, 4);
     startShop();
-    buy(3, kCardCost);
-    EXPECT_EQ(key(progress::cardKey(3)), 0);
-    EXPECT_EQ(key(progress::kCoins), kCardCost);
-    EXPECT_EQ(key(progress::kTotalCards), 4);
-    EXPECT_TRUE(buyBoard->activeSelf());
-    EXPECT_TRUE(events("card_bought").empty());
-    frames(30);
-    EXPECT_EQ(turnOf(3), kTurnedAway);
+    for (const Case c :
+         {Case{kCardCost - 1, 3, false}, Case{kCardCost, 4, true}, Case{kCardCost + 1, 5, true}}) {
+        SCOPED_TRACE(c.coins);
+        const int cardsBefore = key(progress::kTotalCards);
+        const std::size_t boughtBefore = events("card_bought").size();
+        buy(c.card, c.coins);
+        EXPECT_EQ(key(progress::cardKey(c.card)), c.bought ? 1 : 0);
+        EXPECT_EQ(key(progress::kCoins), c.bought ? c.coins - kCardCost : c.coins);
+        EXPECT_EQ(coinText->text, c.bought ? std::to_string(c.coins - kCardCost) : "");
+        EXPECT_EQ(key(progress::kTotalCards), cardsBefore + (c.bought ? 1 : 0));
+        EXPECT_EQ(buyBoard->activeSelf(), !c.bought);
+        EXPECT_EQ(events("card_bought").size(), boughtBefore + (c.bought ? 1u : 0u));
+        frames(200);
+        EXPECT_EQ(turnOf(c.card) < 1.0f, c.bought) << "only a bought card turns over";
+        coinText->text.clear();
+    }
+}
+
+// What the coin card says is what it does to the worth of every coin and gem.
+TEST_F(CardsTest, TheCoinCardSaysWhatItDoes) {
+    const std::array kinds{progress::kBronze, progress::kSilver, progress::kRedGem,
+                           progress::kGreenGem, progress::kBlueGem};
+    std::vector<int> worths;
+    for (const char* kind : kinds) {
+        worths.push_back(key(kind));
+    }
+    own(2);
+    {
+        World::BuildScope build(world);
+        world.createObject("Level perks").addComponent<CardsReader>();
+    }
+    startShop();
+    shop->selectCard(2);
+    EXPECT_EQ(cardText->text, "Double the value of coins");
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(key(kinds[i]), 2 * worths[i]) << kinds[i];
+    }
 }
 
 TEST_F(CardsTest, BuyingCardThreeWithOneCoinToSpare) {

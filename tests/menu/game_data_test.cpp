@@ -134,7 +134,7 @@ TEST_F(GameDataTest, ConfirmedResetKeepsLevelAndCardCountAndReloadsTheMenu) {
     prefs.SetInt(progress::enemyKey(4), 1);
     enterMenu();
     frames(1);
-    shop->cardText->text = "Increase value of coins by 50%";
+    shop->cardText->text = "Double the value of coins";
 
     silence();
     gameData->ShowQuestionBox();

@@ -95,6 +95,104 @@ TEST_F(UiTest, TheTopmostButtonTakesThePressAndLockedGroupsTakeNone) {
     EXPECT_EQ(below.clicked, 1) << "a locked panel lets the press through to what lies below";
 }
 
+// A 300x300 picture in the middle of its parent, a pointer target unless told otherwise.
+Image& picture(GameObject& parent, const std::string& name) {
+    GameObject& o = parent.createChild(name);
+    RectTransform::place(o.addComponent<RectTransform>(), {0.5f, 0.5f}, {}, {300.0f, 300.0f});
+    return o.addComponent<Image>();
+}
+
+GameObject& panel(GameObject& parent, float alpha) {
+    GameObject& o = parent.createChild("Panel");
+    RectTransform::stretch(o.addComponent<RectTransform>());
+    o.addComponent<CanvasGroup>().setAlpha(alpha);
+    return o;
+}
+
+// Whatever lies over a button, or fades it, decides alike whether a finger at its middle, a
+// replay's tap and a replay's hold by its name reach it.
+TEST_F(UiTest, APointerReachesOnlyAButtonThatIsSeenAndNotCovered) {
+    using Build = void (*)(GameObject & screen);
+    const Build nothing = [](GameObject&) {};
+    struct Case {
+        const char* scene;
+        Build under;            // laid on the screen before the button
+        float buttonGroupAlpha; // of the group the button sits in
+        Build over;             // laid on the screen after it
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"nothing over it", nothing, 1.0f, nothing, true},
+        {"a picture under it", [](GameObject& s) { picture(s, "Backdrop"); }, 1.0f, nothing, true},
+        {"its group half faded", nothing, 0.5f, nothing, true},
+        {"its group faded out", nothing, 0.0f, nothing, false},
+        {"a picture over it", nothing, 1.0f, [](GameObject& s) { picture(s, "Box"); }, false},
+        {"a picture that is no target over it", nothing, 1.0f,
+         [](GameObject& s) { picture(s, "Icon").raycastTarget = false; }, true},
+        {"a switched-off picture over it", nothing, 1.0f,
+         [](GameObject& s) { picture(s, "Off").setEnabled(false); }, true},
+        {"a faded-out picture over it", nothing, 1.0f,
+         [](GameObject& s) { picture(panel(s, 0.0f), "Box"); }, true},
+        {"a picture over it in a group that lets pointers through", nothing, 1.0f,
+         [](GameObject& s) {
+             GameObject& through = panel(s, 1.0f);
+             through.getComponent<CanvasGroup>()->blocksRaycasts = false;
+             picture(through, "Box");
+         },
+         true},
+    };
+    const Vec2 middle{640.0f, 360.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        GameObject& screen = test::canvasObject(world, c.scene);
+        c.under(screen);
+        Presses p;
+        Button& target = button("Target", middle, p, &panel(screen, c.buttonGroupAlpha));
+        c.over(screen);
+
+        EXPECT_EQ(world.ui().buttonAt(middle) == &target, c.reaches);
+        finger(1, middle, true);
+        finger(1, middle, false);
+        EXPECT_EQ(p.clicked, c.reaches ? 1 : 0) << "a finger";
+        world.ui().tap("Target");
+        EXPECT_EQ(p.clicked, c.reaches ? 2 : 0) << "a replay's tap";
+        world.ui().hold("Target", true);
+        EXPECT_EQ(target.held(), c.reaches) << "a replay's hold";
+        world.ui().hold("Target", false);
+        screen.setActive(false);
+    }
+}
+
+// A press that is covered or faded before its finger lifts clicks nothing.
+TEST_F(UiTest, ALiftOverWhatNoLongerShowsTheButtonClicksNothing) {
+    struct Case {
+        const char* change;
+        void (*apply)(GameObject& cover, CanvasGroup& group);
+    };
+    const Case cases[] = {
+        {"a picture comes over it", [](GameObject& cover, CanvasGroup&) { cover.setActive(true); }},
+        {"its group fades out", [](GameObject&, CanvasGroup& group) { group.setAlpha(0.0f); }},
+    };
+    const Vec2 middle{640.0f, 360.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        GameObject& screen = test::canvasObject(world, c.change);
+        GameObject& group = panel(screen, 1.0f);
+        Presses p;
+        button("Target", middle, p, &group);
+        GameObject& box = picture(screen, "Box").gameObject();
+        box.setActive(false);
+
+        finger(1, middle, true);
+        c.apply(box, *group.getComponent<CanvasGroup>());
+        finger(1, middle, false);
+        EXPECT_EQ(p.pressed, 1);
+        EXPECT_EQ(p.released, 1);
+        EXPECT_EQ(p.clicked, 0);
+        screen.setActive(false);
+    }
+}
+
 TEST_F(UiTest, ScriptedHoldsAndTapsGoByName) {
     Presses right, menu;
     Button& run = button("RunRight", {1000.0f, 600.0f}, right);

@@ -26,8 +26,10 @@ public:
     std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
     World world;
 
-    explicit HeadlessWorld(std::uint64_t seed = 0)
-        : world(WorldServices{&prefs, audio.get()}, seed) {
+    // A scene built from the game's own content also needs the sprite sheets and the adverts.
+    explicit HeadlessWorld(std::uint64_t seed = 0, AdsProvider* ads = nullptr,
+                           SpriteLibrary* sprites = nullptr)
+        : world(WorldServices{&prefs, audio.get(), ads, sprites}, seed) {
         world.events().keepInMemory(true);
     }
     HeadlessWorld(const HeadlessWorld&) = delete;
