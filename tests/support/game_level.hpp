@@ -21,7 +21,7 @@ namespace sky::test {
 // through the world's input as a keyboard holds them. The level spawns in the first frame.
 class GameLevel : public HeadlessWorld {
 public:
-    explicit GameLevel(const nlohmann::json& map, std::uint64_t seed = 0) : HeadlessWorld(seed) {
+    explicit GameLevel(const nlohmann::json& map) {
         const std::string file = (folder.path() / "level.tmj").string();
         std::ofstream(file) << map.dump();
         RunOptions options;
@@ -35,7 +35,6 @@ public:
     GameObject& object(std::string_view name) const { return found(world.find(name), name); }
 
     void hold(std::string_view key) { world.input().setKey(key, true); }
-    void release(std::string_view key) { world.input().setKey(key, false); }
     std::int64_t frame() const { return world.time().frameCount; }
 
     // The first frame of an event of this name, or -1.
