@@ -50,7 +50,7 @@ void EnemyMovement::update() {
 void EnemyMovement::RaycastManager() {
     onPlayer = castPlayerRay(RCPlength, playerLayer);
     if (onPlayer) {
-        rb->setVelocity(kStill);
+        standStill(*rb);
         return;
     }
     onGround = castDownRay(RCDlength, ground);
@@ -64,6 +64,7 @@ void EnemyMovement::MovementManager() {
 }
 
 void EnemyMovement::EnemyWalk() {
+    walkOn(*rb);
     rb->setVelocity({EnemySpeed * static_cast<float>(direction), rb->velocity().y});
 }
 

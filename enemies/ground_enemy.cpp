@@ -1,6 +1,7 @@
 #include "enemies/ground_enemy.hpp"
 
 #include "platform/physics_scene.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/transform.hpp"
 #include "platform/world.hpp"
@@ -12,6 +13,13 @@ namespace {
 constexpr float kDownRayLean = 0.25f;
 constexpr int kRightDraw = 0;
 constexpr int kDirectionDraws = 2;
+constexpr Vec2 kStill{0.0f, 0.0f};
+
+void setType(Rigidbody2D& body, BodyType type) {
+    if (body.bodyType() != type) {
+        body.setBodyType(type);
+    }
+}
 
 } // namespace
 
@@ -35,6 +43,15 @@ bool GroundEnemy::castSideRay(float length, LayerMask ground) const {
     const Vec2 ahead{static_cast<float>(direction), 0.0f};
     return static_cast<bool>(
         world().physics().raycast(transform().position(), ahead, length, ground));
+}
+
+void GroundEnemy::standStill(Rigidbody2D& body) {
+    body.setVelocity(kStill);
+    setType(body, BodyType::Kinematic);
+}
+
+void GroundEnemy::walkOn(Rigidbody2D& body) {
+    setType(body, BodyType::Dynamic);
 }
 
 void GroundEnemy::pickRandomDirection() {

@@ -10,6 +10,7 @@ namespace sky {
 
 class Collider2D;
 class PlayerHealth;
+class Rigidbody2D;
 class SpriteRenderer;
 
 // What every ground enemy is made of: it wakes only near the player, sees the player along a
@@ -30,6 +31,12 @@ protected:
     // Down and a little forward, so the enemy turns before its middle leaves the ground.
     bool castDownRay(float length, LayerMask ground) const;
     bool castSideRay(float length, LayerMask ground) const;
+
+    // Standing to strike, the body is held where it is through the physics steps too: a player
+    // running into it, as heavy as the enemy, would otherwise shove it along, out of its reach.
+    static void standStill(Rigidbody2D& body);
+    // Walking on, the body falls and can be pushed again, as a walker's dynamic body does.
+    static void walkOn(Rigidbody2D& body);
 
     void pickRandomDirection();
     void ChangeDirection();

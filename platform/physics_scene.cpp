@@ -65,18 +65,41 @@ Vec2 PhysicsScene::gravity() const {
     return bodies_->gravity();
 }
 
+void PhysicsScene::follow(GameObject& follower, Rigidbody2D& leader) {
+    std::erase_if(followers_, [&follower](const Follower& f) { return f.object == follower.id(); });
+    followers_.push_back({follower.id(), &leader});
+    follower.transform().setPosition(leader.position());
+}
+
 void PhysicsScene::step(float dt) {
-    bodies_->step(dt);
+    bodies_->step(dt, [this] {
+        placeObjectsOnBodies();
+        carryFollowers();
+    });
+    // The list is copied: a handler may add or remove colliders.
+    const std::vector<ContactEvent> events = bodies_->events();
+    for (const ContactEvent& e : events) {
+        dispatch(e);
+    }
+}
+
+void PhysicsScene::placeObjectsOnBodies() {
     for (Rigidbody2D* rb : rigidbodies_) {
         if (rb->isActiveAndEnabled() && rb->bodyType() != BodyType::Static) {
             rb->transform().assignPositionFromBody(bodies_->position(rb->id()),
                                                    bodies_->angleDegrees(rb->id()));
         }
     }
-    // The list is copied: a handler may add or remove colliders.
-    const std::vector<ContactEvent> events = bodies_->events();
-    for (const ContactEvent& e : events) {
-        dispatch(e);
+}
+
+void PhysicsScene::carryFollowers() {
+    std::erase_if(followers_, [this](const Follower& f) {
+        const GameObject* o = world_.object(f.object);
+        return o == nullptr || o->destroyed();
+    });
+    for (const Follower& f : followers_) {
+        // Moving the object moves its bodies, and the trigger test comes after this.
+        world_.object(f.object)->transform().setPosition(f.leader->position());
     }
 }
 
@@ -165,6 +188,7 @@ void PhysicsScene::addRigidbody(Rigidbody2D& body) {
 
 void PhysicsScene::removeRigidbody(Rigidbody2D& body) {
     std::erase(rigidbodies_, &body);
+    std::erase_if(followers_, [&body](const Follower& f) { return f.leader == &body; });
     movedBodies_.erase(body.gameObject().id());
 }
 

@@ -48,6 +48,10 @@ public:
     bool getIgnoreLayerCollision(int a, int b) const;
     void setGravity(Vec2 gravity);
     Vec2 gravity() const;
+    // Keeps `follower` on the position of `leader`'s body from now on: it is carried in every
+    // step as soon as the body has moved, before the step's contacts are reported, so its
+    // triggers meet whatever the body has just reached. It ends when either is removed.
+    void follow(GameObject& follower, Rigidbody2D& leader);
     PhysicsWorld& bodies() { return *bodies_; }
     const PhysicsWorld& bodies() const { return *bodies_; }
 
@@ -71,7 +75,13 @@ private:
         BodyId body;
         int users;
     };
+    struct Follower {
+        std::uint64_t object;
+        Rigidbody2D* leader;
+    };
 
+    void placeObjectsOnBodies();
+    void carryFollowers();
     void dispatch(const ContactEvent& event);
     void moveBodies(GameObject& object);
 
@@ -79,6 +89,7 @@ private:
     std::unique_ptr<PhysicsWorld> bodies_;
     std::unordered_map<ShapeId, Collider2D*> colliders_;
     std::vector<Rigidbody2D*> rigidbodies_;
+    std::vector<Follower> followers_;
     std::unordered_map<std::uint64_t, BodyId> movedBodies_; // object id -> the body that follows it
     std::unordered_map<std::uint64_t, StaticBody> staticBodies_;
 };

@@ -663,12 +663,15 @@ Vec2 PhysicsWorld::gravity() const {
     return toVec(impl_->world.GetGravity());
 }
 
-void PhysicsWorld::step(float dt) {
+void PhysicsWorld::step(float dt, const std::function<void()>& moved) {
     impl_->events.clear();
     impl_->holdFrozen();
     impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
     impl_->restoreFrozen();
     impl_->runDeferred();
+    if (moved) {
+        moved();
+    }
     impl_->pollTriggers();
 }
 

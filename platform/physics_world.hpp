@@ -3,6 +3,7 @@
 #include "platform/math.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -121,8 +122,10 @@ public:
     Vec2 gravity() const;
 
     // One fixed step (the game uses 1/60 s). Changes asked for while Box2D is inside its step
-    // (from one of its callbacks) wait until the step is over.
-    void step(float dt);
+    // (from one of its callbacks) wait until the step is over. `moved` runs once the bodies have
+    // moved and before the trigger overlaps are tested, so a shape it places where a body has
+    // just arrived meets what that body meets, in this same step.
+    void step(float dt, const std::function<void()>& moved = {});
     const std::vector<ContactEvent>& events() const; // what the last step produced
 
     // The nearest shape on the layers of the mask, triggers included. A ray starting inside a

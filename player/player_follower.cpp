@@ -2,6 +2,7 @@
 
 #include "platform/collider2d.hpp"
 #include "platform/game_object.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "platform/world.hpp"
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
@@ -14,15 +15,15 @@ constexpr int kEnemyLayer = 9;
 } // namespace
 
 void PlayerFollower::start() {
-    if (GameObject* found = world().findWithTag(PlayerMovement::kTag)) {
-        player = &found->transform();
-        playerHealth = found->getComponent<PlayerHealth>();
+    GameObject* player = world().findWithTag(PlayerMovement::kTag);
+    if (!player) {
+        return;
     }
-}
-
-void PlayerFollower::update() {
-    if (player) {
-        transform().setPosition(player->position());
+    playerHealth = player->getComponent<PlayerHealth>();
+    // Set after the frame's physics, the box would lag a step behind the body: a running player
+    // pushes what it touches out of a box that trails it.
+    if (auto* body = player->getComponent<Rigidbody2D>()) {
+        world().physics().follow(gameObject(), *body);
     }
 }
 

@@ -47,7 +47,9 @@ struct WalkerLook {
 };
 
 // The slime is slow and soft and gives plenty of warning; the goblin is quick, tougher, and
-// strikes sooner.
+// strikes sooner. Each strike reaches a little past the end of its player ray (attackOffset +
+// attackRange > playerRay), and back to its own front, so a player it stands still for is never
+// out of its reach.
 constexpr std::array kWalkers{
     WalkerLook{.prefab = "Slime",
                .what = "A slow, soft walker that slams whoever stands level with it.",
@@ -58,7 +60,7 @@ constexpr std::array kWalkers{
                .size = {0.9f, 0.8f},
                .speed = 1.2f,
                .hp = 2,
-               .attackOffset = 0.6f,
+               .attackOffset = 0.95f,
                .attackRange = 0.6f,
                .attackDelay = 1.6f,
                .strikeDelay = 0.3f,
@@ -74,7 +76,7 @@ constexpr std::array kWalkers{
                .size = {0.7f, 1.2f},
                .speed = 2.6f,
                .hp = 3,
-               .attackOffset = 0.5f,
+               .attackOffset = 0.8f,
                .attackRange = 0.5f,
                .attackDelay = 0.9f,
                .strikeDelay = 0.15f,

@@ -258,5 +258,51 @@ TEST_F(PhysicsComponentsTest, AChildsColliderRidesOnTheParentsBodyAndBothHearIts
     EXPECT_EQ(std::count(log(player).begin(), log(player).end(), "enter:ground"), 1);
 }
 
+TEST_F(PhysicsComponentsTest, AFollowerIsCarriedWithItsBodyBeforeTheStepsContacts) {
+    box("zone", {3.0f, 0.0f}, {1.0f, 1.0f}, true);
+    GameObject& player = body("Player", {0.0f, 0.0f}, floating());
+    GameObject& follower = box("follower", {-20.0f, 5.0f}, {1.0f, 1.0f}, true);
+    world.physics().follow(follower, rb(player));
+    EXPECT_EQ(follower.transform().position(), player.transform().position());
+    frames(1);
+    rb(player).setVelocity({30.0f, 0.0f}); // half a unit per step
+    const auto enteredZone = [](GameObject& o) {
+        return std::count(log(o).begin(), log(o).end(), "enter:zone") > 0;
+    };
+    std::int64_t playerEntered = -1;
+    std::int64_t followerEntered = -1;
+    for (int i = 0; i < 12; ++i) {
+        frames(1);
+        EXPECT_EQ(follower.transform().position(), player.transform().position());
+        if (playerEntered < 0 && enteredZone(player)) {
+            playerEntered = frame();
+        }
+        if (followerEntered < 0 && enteredZone(follower)) {
+            followerEntered = frame();
+        }
+    }
+    ASSERT_GE(playerEntered, 0);
+    EXPECT_EQ(followerEntered, playerEntered) << "a step behind the body it follows";
+}
+
+TEST_F(PhysicsComponentsTest, FollowingEndsWhenEitherIsRemoved) {
+    GameObject& leader = body("leader", {0.0f, 0.0f}, floating());
+    GameObject& left = box("left behind", {0.0f, 5.0f}, {1.0f, 1.0f}, true);
+    GameObject& survivor = body("survivor", {0.0f, -5.0f}, floating());
+    GameObject& gone = box("gone", {0.0f, 0.0f}, {1.0f, 1.0f}, true);
+    world.physics().follow(left, rb(leader));
+    world.physics().follow(gone, rb(survivor));
+    rb(leader).setVelocity({30.0f, 0.0f});
+    rb(survivor).setVelocity({30.0f, 0.0f});
+    frames(2);
+    world.destroy(leader);
+    world.destroy(gone);
+    frames(1);
+    const Vec2 where = left.transform().position();
+    frames(2);
+    EXPECT_EQ(left.transform().position(), where);
+    EXPECT_GT(survivor.transform().position().x, where.x);
+}
+
 } // namespace
 } // namespace sky

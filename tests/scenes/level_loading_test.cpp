@@ -10,6 +10,7 @@
 #include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
+#include "support/tiled_json.hpp"
 #include "support/world_fixture.hpp"
 
 #include <functional>
@@ -23,92 +24,22 @@ namespace sky {
 namespace {
 
 using nlohmann::json;
+using test::point;
+using test::property;
+using test::rect;
+using test::startOn;
+using test::tiledMap;
+using test::tileLayer;
 using ::testing::HasSubstr;
 
 constexpr float kNear = 1e-4f;
 // Box2D pads every polygon by its skin.
 constexpr float kSkin = 0.02f;
-constexpr int kPixels = TiledMap::kTilePixels;
+constexpr int kPixels = test::kTilePixels;
 constexpr int kGroundLayer = 6;
 
-// Test maps are drawn in rows: '#' ground, '=' platform, '^' spikes, '~' decor, '.' nothing. The
-// character's place in kTileChars is its tile id in the one tileset, which starts at gid 1.
-constexpr std::string_view kTileChars = "#=^~";
-constexpr std::array kTileClasses{"Ground", "Platform", "Spikes", "Decor"};
-constexpr std::array kTileFrames{"ground_top", "platform", "spikes", "wall"};
 constexpr std::uint32_t kFlipXFlag = 0x80000000u;
 constexpr std::uint32_t kDiagonalFlag = 0x20000000u;
-
-json property(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
-
-json tileset() {
-    json tiles = json::array();
-    for (std::size_t id = 0; id < kTileChars.size(); ++id) {
-        tiles.push_back({{"id", id},
-                         {"type", kTileClasses[id]},
-                         {"properties", {property("frame", "string", kTileFrames[id])}}});
-    }
-    return {{"firstgid", 1},
-            {"name", "test"},
-            {"tilewidth", kPixels},
-            {"tileheight", kPixels},
-            {"tilecount", kTileChars.size()},
-            {"columns", 0},
-            {"tiles", tiles}};
-}
-
-json tileLayer(const std::vector<std::string>& rows, const std::string& name = "ground") {
-    json data = json::array();
-    for (const std::string& row : rows) {
-        for (const char c : row) {
-            const std::size_t id = kTileChars.find(c);
-            data.push_back(id == std::string_view::npos ? 0 : id + 1);
-        }
-    }
-    return {{"type", "tilelayer"},
-            {"name", name},
-            {"width", rows.front().size()},
-            {"height", rows.size()},
-            {"data", data}};
-}
-
-json point(int id, const std::string& type, Vec2 pixels, const std::string& name = "",
-           json properties = json::array()) {
-    return {{"id", id},      {"name", name},  {"type", type},
-            {"x", pixels.x}, {"y", pixels.y}, {"width", 0},
-            {"height", 0},   {"point", true}, {"properties", std::move(properties)}};
-}
-
-json rect(int id, const std::string& type, Rect pixels, const std::string& name = "") {
-    return {
-        {"id", id},      {"name", name},      {"type", type},       {"x", pixels.x},
-        {"y", pixels.y}, {"width", pixels.w}, {"height", pixels.h}, {"properties", json::array()}};
-}
-
-// The PlayerStart standing on the floor of cell (column, row).
-json startOn(int column, int row, int id = 1) {
-    return point(id, "PlayerStart",
-                 {static_cast<float>(column * kPixels + kPixels / 2),
-                  static_cast<float>((row + 1) * kPixels)});
-}
-
-json tiledMap(const std::vector<std::string>& rows, json objects) {
-    return {{"type", "map"},
-            {"orientation", "orthogonal"},
-            {"renderorder", "right-down"},
-            {"infinite", false},
-            {"width", rows.front().size()},
-            {"height", rows.size()},
-            {"tilewidth", kPixels},
-            {"tileheight", kPixels},
-            {"properties", {property("tiles", "string", "test_tiles")}},
-            {"tilesets", {tileset()}},
-            {"layers",
-             {tileLayer(rows),
-              {{"type", "objectgroup"}, {"name", "things"}, {"objects", std::move(objects)}}}}};
-}
 
 // A map every error case starts from: the player at column 1, a coin with typed properties.
 json goodMap() {

@@ -3,6 +3,7 @@
 #include "platform/audio_device.hpp"
 #include "platform/game_time.hpp"
 #include "platform/preferences.hpp"
+#include "platform/sprite_library.hpp"
 #include "platform/world.hpp"
 #include "support/run_command.hpp"
 
@@ -15,7 +16,7 @@
 namespace sky::test {
 
 // A world as the runtime runs it headless: its own store in a temporary folder, a simulated
-// sound device, the events kept in memory, and frames of 1/60 s.
+// sound device, sprites without textures, the events kept in memory, and frames of 1/60 s.
 class HeadlessWorld {
 public:
     static constexpr int kSampleRate = 6000;
@@ -24,12 +25,14 @@ public:
     TempFolder folder;
     Preferences prefs{folder.path()};
     std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
+    SpriteLibrary sprites{nullptr};
     World world;
 
-    // A scene built from the game's own content also needs the sprite sheets and the adverts.
+    // A scene built from the game's own content may bring its own sprite sheets and adverts;
+    // without sheets it gets a library without textures, as a headless run has.
     explicit HeadlessWorld(std::uint64_t seed = 0, AdsProvider* ads = nullptr,
-                           SpriteLibrary* sprites = nullptr)
-        : world(WorldServices{&prefs, audio.get(), ads, sprites}, seed) {
+                           SpriteLibrary* sheets = nullptr)
+        : world(WorldServices{&prefs, audio.get(), ads, sheets ? sheets : &sprites}, seed) {
         world.events().keepInMemory(true);
     }
     HeadlessWorld(const HeadlessWorld&) = delete;
