@@ -21,9 +21,9 @@
 
 namespace sky::test {
 
-// What the game's own scenes need beyond a store and a sound device, made before the world.
+// What the game's own scenes need beyond a store, a sound device and sprites, made before the
+// world.
 struct SceneServices {
-    SpriteLibrary sprites{nullptr};
     LocalAdsProvider ads;
 };
 
@@ -38,7 +38,7 @@ public:
     // Long enough for whatever a press leads to, an advert loading and showing included.
     static constexpr float kOutcomeSeconds = 2.0f;
 
-    explicit BuiltMenu(bool touchScreen = false) : HeadlessWorld(0, &ads, &sprites) {
+    explicit BuiltMenu(bool touchScreen = false) : HeadlessWorld(0, &ads) {
         progress::runFirstRunRule(prefs);
         world.setTouchScreen(touchScreen);
         world.registerScene("Menu", scenes::buildMenuScene);

@@ -28,11 +28,10 @@ public:
     SpriteLibrary sprites{nullptr};
     World world;
 
-    // A scene built from the game's own content may bring its own sprite sheets and adverts;
-    // without sheets it gets a library without textures, as a headless run has.
-    explicit HeadlessWorld(std::uint64_t seed = 0, AdsProvider* ads = nullptr,
-                           SpriteLibrary* sheets = nullptr)
-        : world(WorldServices{&prefs, audio.get(), ads, sheets ? sheets : &sprites}, seed) {
+    // Sprites come from a library without textures, as a headless run has; a scene built from
+    // the game's own content may also need adverts.
+    explicit HeadlessWorld(std::uint64_t seed = 0, AdsProvider* ads = nullptr)
+        : world(WorldServices{&prefs, audio.get(), ads, &sprites}, seed) {
         world.events().keepInMemory(true);
     }
     HeadlessWorld(const HeadlessWorld&) = delete;
