@@ -3,6 +3,7 @@
 #include "platform/audio_device.hpp"
 #include "platform/game_time.hpp"
 #include "platform/preferences.hpp"
+#include "platform/sprite_library.hpp"
 #include "platform/world.hpp"
 #include "support/run_command.hpp"
 
@@ -15,7 +16,7 @@
 namespace sky::test {
 
 // A world as the runtime runs it headless: its own store in a temporary folder, a simulated
-// sound device, the events kept in memory, and frames of 1/60 s.
+// sound device, sprites without textures, the events kept in memory, and frames of 1/60 s.
 class HeadlessWorld {
 public:
     static constexpr int kSampleRate = 6000;
@@ -24,10 +25,11 @@ public:
     TempFolder folder;
     Preferences prefs{folder.path()};
     std::unique_ptr<AudioDevice> audio = AudioDevice::open(true);
+    SpriteLibrary sprites{nullptr};
     World world;
 
     explicit HeadlessWorld(std::uint64_t seed = 0)
-        : world(WorldServices{&prefs, audio.get()}, seed) {
+        : world(WorldServices{&prefs, audio.get(), nullptr, &sprites}, seed) {
         world.events().keepInMemory(true);
     }
     HeadlessWorld(const HeadlessWorld&) = delete;
