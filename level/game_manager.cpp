@@ -39,15 +39,6 @@ constexpr float kInvisibleAlpha = 0.0f;
 constexpr int kUnlocked = 1;
 constexpr Vec2 kLevelOrigin{0.0f, 0.0f};
 
-constexpr int kPause = 1;
-constexpr int kResume = 2;
-constexpr int kRestart = 3;
-constexpr int kQuitToMenu = 4;
-
-constexpr int kToMenu = 0;
-constexpr int kReplay = 1;
-constexpr int kNextLevel = 2;
-
 // Layers that never touch each other; a dead player is moved to 14 so nothing hurts it.
 constexpr std::array<std::pair<int, int>, 14> kIgnoredLayerPairs{{{11, 11},
                                                                   {10, 9},
@@ -150,12 +141,21 @@ void GameManager::StartGame() {
     show(gameCanvas, true);
 }
 
+bool GameManager::namesLevel(int level) const {
+    return level >= 0 && level < static_cast<int>(levels.size());
+}
+
+int GameManager::levelToPlay() const {
+    const int stored = world().prefs().GetInt(progress::kCurrentLevel);
+    return namesLevel(stored) ? stored : static_cast<int>(levels.size()) - 1;
+}
+
 void GameManager::LevelLoader() {
     Preferences& prefs = world().prefs();
     const int requested = prefs.GetInt(progress::kCurrentLevel);
     const int count = static_cast<int>(levels.size());
     std::optional<std::string> failure = "there is no such level";
-    if (requested >= 0 && requested < count) {
+    if (namesLevel(requested)) {
         failure = spawnLevel(world(), levels[static_cast<std::size_t>(requested)]);
         if (!failure) {
             return;

@@ -21,6 +21,16 @@ class GameManager : public Component {
 public:
     static constexpr const char* kTag = "Manager";
 
+    // What PauseManager is asked to do.
+    static constexpr int kPause = 1;
+    static constexpr int kResume = 2;
+    static constexpr int kRestart = 3;
+    static constexpr int kQuitToMenu = 4;
+    // Where LoadScene leads.
+    static constexpr int kToMenu = 0;
+    static constexpr int kReplay = 1;
+    static constexpr int kNextLevel = 2;
+
     GameObject* winCanvas = nullptr;
     GameObject* gameCanvas = nullptr;
     GameObject* blackScreen = nullptr;
@@ -44,11 +54,15 @@ public:
     void GameOver();
     void PauseManager(int type);
     void LoadScene(int scene);
+    // The level "Current level" names, or the last one when it names none: the one LevelLoader
+    // will play, unless that level then fails to build.
+    int levelToPlay() const;
 
     void start() override;
 
 private:
     void LevelLoader();
+    bool namesLevel(int level) const;
     void winScreen();
     void SaveData();
     Routine winDelay();

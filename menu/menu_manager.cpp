@@ -114,6 +114,7 @@ void MenuManager::start() {
     currentScreen = kStartScreen;
     alpha = true;
     screen = kMenuName;
+    world().ui().showScreen(startScreenCanvas->gameObject());
 }
 
 void MenuManager::update() {
@@ -214,6 +215,8 @@ void MenuManager::openScreen(int code, const char* name, bool restartTimer,
         delay = true;
     }
     world().events().emit("screen", {{"name", screen}});
+    // The keyboard's focus goes with the screen, so Enter at once presses its default button.
+    world().ui().showScreen(group(screen)->gameObject());
     if (overlayTrigger) {
         blackScreenAnimator->SetTrigger(overlayTrigger);
     }

@@ -224,6 +224,10 @@ void Input::releaseAll() {
     }
 }
 
+void Input::useKeyDown(std::string_view key) {
+    keys_[keyIndex(key)].pressed = false;
+}
+
 void Input::hold(Control& control, std::uint8_t holder, bool down) {
     const bool was = control.held();
     control.holders =

@@ -64,6 +64,9 @@ public:
     void pointerUp(int id, Vec2 window);
     // Lets go of everything (reporting the releases), so nothing stays stuck after focus loss.
     void releaseAll();
+    // Something has acted on this frame's press of the key: the rest of the frame sees the key
+    // held but not pressed, so the one press does not act twice.
+    void useKeyDown(std::string_view key);
 
     static constexpr std::size_t kKeyCount = 37;
     static constexpr std::size_t kButtonCount = 2;

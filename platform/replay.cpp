@@ -34,6 +34,9 @@ constexpr auto kFlags = std::to_array<Flag>({
     {"space", &ReplayInputs::space, "space", false},
     {"fire1", &ReplayInputs::fire1, "Fire1", true},
     {"fire2", &ReplayInputs::fire2, "Fire2", true},
+    {"enter", &ReplayInputs::enter, "return", false},
+    {"escape", &ReplayInputs::escape, "escape", false},
+    {"p", &ReplayInputs::p, "p", false},
 });
 
 std::vector<std::string_view> wordsOf(std::string_view line) {
@@ -286,6 +289,11 @@ ReplayInputs sampleHeldInputs(const Input& input) {
     held.space = input.GetKey("space");
     held.fire1 = input.GetButton("Fire1");
     held.fire2 = input.GetButton("Fire2");
+    // Alt+Return is the full screen toggle, which a replay does not play; its Return alone would
+    // press the focused button.
+    held.enter = input.GetKey("return") && !input.GetKey("left alt");
+    held.escape = input.GetKey("escape");
+    held.p = input.GetKey("p");
     return held;
 }
 

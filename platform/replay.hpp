@@ -14,7 +14,7 @@ class Input;
 // What the player holds in one frame. holds/taps name on-screen UI buttons.
 struct ReplayInputs {
     bool left = false, right = false, up = false, down = false, space = false, fire1 = false,
-         fire2 = false;
+         fire2 = false, enter = false, escape = false, p = false;
     std::vector<std::string> holds;
     std::vector<std::string> taps;
 
@@ -73,9 +73,9 @@ private:
     std::vector<Line> lines_;
 };
 
-// Plays one frame into Input as keys: the directions as arrow keys, space as "space", fire1/fire2
-// as the buttons; only what changed since before is pressed or released, so the edges come out
-// as with a real keyboard.
+// Plays one frame into Input as keys: the directions as arrow keys, space, enter, escape and p as
+// those keys, fire1/fire2 as the buttons; only what changed since before is pressed or released,
+// so the edges come out as with a real keyboard.
 void applyReplayInputs(const ReplayInputs& now, const ReplayInputs& before, Input& input);
 
 // The recorder's view of Input's keyboard and gamepad state (the UI layer adds holds and taps).

@@ -15,7 +15,7 @@ struct KeyBinding {
 constexpr auto kKeys = std::to_array<KeyBinding>({
     {SDL_SCANCODE_SPACE, "space"},
     {SDL_SCANCODE_ESCAPE, "escape"},
-    {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back button
+    {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back key, once SdlInput has taken it
     {SDL_SCANCODE_RETURN, "return"},
     {SDL_SCANCODE_KP_ENTER, "return"},
     {SDL_SCANCODE_BACKSPACE, "backspace"},
@@ -65,6 +65,11 @@ void applyPad(Input& input, const PadBinding& binding, bool down) {
 constexpr float kAxisFullScale = 32767.0f;
 
 } // namespace
+
+SdlInput::SdlInput(Input& input) : input_(input) {
+    // Back pauses a level and goes back a screen in the menu; it never leaves the game.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+}
 
 SdlInput::~SdlInput() {
     for (const auto& [instance, controller] : controllers_) {

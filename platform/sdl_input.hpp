@@ -13,7 +13,8 @@ namespace sky {
 // Keys are read by position (scancode), so WASD/J/K sit under the same fingers on any layout.
 class SdlInput {
 public:
-    explicit SdlInput(Input& input) : input_(input) {}
+    // Takes Android's back key for the game (SDL would otherwise let the system close it).
+    explicit SdlInput(Input& input);
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;

@@ -48,6 +48,15 @@ std::vector<Button*> focusableButtons(const World& world) {
     return buttons;
 }
 
+bool isWithin(const GameObject& object, GameObject::Id ancestor) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->gameObject().id() == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Vec2 centreOf(const Button& b) {
     const Rect r = b.hitRect();
     return {r.x + r.w / 2.0f, r.y + r.h / 2.0f};
@@ -101,11 +110,11 @@ Button* UiSystem::button(std::string_view name) const {
     return nullptr;
 }
 
-void UiSystem::process(const Input& input) {
+void UiSystem::process(Input& input) {
     for (const Pointer& p : input.pointers()) {
         const Vec2 at = world_.viewport().windowToCanvas(p.window);
         if (p.pressedThisFrame) {
-            setFocused(nullptr);
+            dropFocus();
             if (Button* b = buttonAt(at)) {
                 pointerTargets_[p.id] = b->gameObject().id();
                 b->press(p.id);
@@ -134,9 +143,17 @@ void UiSystem::process(const Input& input) {
     heldDirection_ = {input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
 }
 
-void UiSystem::processFocus(const Input& input) {
+void UiSystem::processFocus(Input& input) {
     if (!focused()) {
         setFocused(nullptr);
+    }
+    if (defaultPending_) {
+        const std::vector<Button*> buttons = focusCandidates();
+        const auto marked = std::find_if(buttons.begin(), buttons.end(),
+                                         [](const Button* b) { return b->defaultFocus; });
+        if (marked != buttons.end()) {
+            setFocused(*marked);
+        }
     }
     const Vec2 axes{input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
     if (axes.x != 0.0f && axes.x != heldDirection_.x) {
@@ -154,17 +171,24 @@ void UiSystem::processFocus(const Input& input) {
             tapNow(*b, kFocusHolder);
         }
     }
-    const bool back = input.GetKeyDown("escape") ||
-                      (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
-    if (back && backAction_) {
+    // While the focus is on these keys are its own: the space that resumes a level must not also
+    // make the player jump (even when a replay's tap clicked first and took the button away).
+    input.useKeyDown("space");
+    input.useKeyDown("return");
+    if (backPressed(input) && backAction_) {
         // The action may replace itself.
         const std::function<void()> action = backAction_;
         action();
     }
 }
 
+bool UiSystem::backPressed(const Input& input) {
+    return input.GetKeyDown("escape") ||
+           (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
+}
+
 void UiSystem::moveFocus(Vec2 direction) {
-    const std::vector<Button*> buttons = focusableButtons(world_);
+    const std::vector<Button*> buttons = focusCandidates();
     const Button* current = focused();
     if (!current) {
         setFocused(firstFocus(buttons));
@@ -191,11 +215,21 @@ void UiSystem::moveFocus(Vec2 direction) {
     }
 }
 
+std::vector<Button*> UiSystem::focusCandidates() const {
+    std::vector<Button*> buttons = focusableButtons(world_);
+    // A screen gone with its objects no longer narrows anything.
+    if (screen_ && world_.object(*screen_)) {
+        std::erase_if(buttons,
+                      [this](const Button* b) { return !isWithin(b->gameObject(), *screen_); });
+    }
+    return buttons;
+}
+
 Button* UiSystem::focused() const {
     if (!focused_) {
         return nullptr;
     }
-    for (Button* b : focusableButtons(world_)) {
+    for (Button* b : focusCandidates()) {
         if (b->gameObject().id() == *focused_) {
             return b;
         }
@@ -215,7 +249,14 @@ void UiSystem::setFocused(Button* button) {
     if (button) {
         focused_ = button->gameObject().id();
         button->setFocus(true);
+        // The player's own choice, or the default itself: either way nothing is left to wait for.
+        defaultPending_ = false;
     }
+}
+
+void UiSystem::dropFocus() {
+    setFocused(nullptr);
+    defaultPending_ = false;
 }
 
 void UiSystem::setKeyboardFocus(bool on) {
@@ -225,9 +266,17 @@ void UiSystem::setKeyboardFocus(bool on) {
     }
 }
 
+void UiSystem::showScreen(const GameObject& screen) {
+    setFocused(nullptr);
+    screen_ = screen.id();
+    defaultPending_ = true;
+}
+
 void UiSystem::sceneUnloaded() {
     setKeyboardFocus(false);
     backAction_ = nullptr;
+    screen_.reset();
+    defaultPending_ = false;
 }
 
 void UiSystem::click(Button& b, int holder) {

@@ -13,6 +13,7 @@
 namespace sky {
 
 class Button;
+class GameObject;
 class Input;
 class World;
 struct UiNode;
@@ -23,12 +24,13 @@ struct UiNode;
 // Menus may also opt in to a keyboard and gamepad focus: the directions (arrows, WASD, d-pad,
 // left stick) move it to the nearest focusable button that way, return or space (the gamepad's
 // A) clicks it, escape (the gamepad's Start or B) runs the back action. It is off by default,
-// because in play the arrows run and space jumps, and a scene load turns it off again.
+// because in play the arrows run and space jumps, and a scene load turns it off again. While it
+// is on, return and space belong to it: the rest of the frame does not see them go down.
 class UiSystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
 
-    void process(const Input& input);
+    void process(Input& input);
     // Replays and tests: hold or let go of a button by name, or click it in this frame, as a
     // finger at its middle would: a button hidden, faded out or covered takes neither.
     void hold(std::string_view name, bool down);
@@ -47,8 +49,14 @@ public:
     void setKeyboardFocus(bool on);
     bool keyboardFocus() const { return keyboardFocus_; }
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
-    // The focused button, or null: focus starts on nothing and drops when its button stops
-    // being focusable or a pointer goes down.
+    // Escape, or the gamepad's B (the keyboard's Fire2 keys throw instead).
+    static bool backPressed(const Input& input);
+    // The screen now shown (a panel or a canvas): the focus moves only among its buttons, and
+    // lands on its default one as soon as the player can see it. Until a scene shows one, the
+    // focus moves among every button.
+    void showScreen(const GameObject& screen);
+    // The focused button, or null: focus starts on nothing (or the shown screen's default) and
+    // drops when its button stops being focusable or a pointer goes down.
     Button* focused() const;
     // A usable button the player can see: its groups' alpha is above 0.
     static Button* focusable(const UiNode& node);
@@ -62,9 +70,12 @@ private:
 
     void click(Button& button, int holder);
     void tapNow(Button& button, int holder);
-    void processFocus(const Input& input);
+    void processFocus(Input& input);
     void moveFocus(Vec2 direction);
     void setFocused(Button* button);
+    // A pointer is in use: no highlight, and none to come from a shown screen's default.
+    void dropFocus();
+    std::vector<Button*> focusCandidates() const;
 
     World& world_;
     std::map<int, std::uint64_t> pointerTargets_; // pointer id -> object id of its button
@@ -73,6 +84,8 @@ private:
     bool keyboardFocus_ = false;
     std::function<void()> backAction_;
     std::optional<std::uint64_t> focused_; // object id of the focused button
+    std::optional<std::uint64_t> screen_;  // object id of the shown screen
+    bool defaultPending_ = false;          // the shown screen's default is still to be focused
     Vec2 heldDirection_;                   // the axes at the last process, for their edges
 };
 

@@ -153,6 +153,11 @@ void AutoPlayer::steer(Input& input) {
         jumpHeld_ = false;
         return;
     }
+    // A locked player ignores jumps, and the pause and win screens would take one for a press of
+    // their highlighted button.
+    if (movement_->stopCommands) {
+        return;
+    }
     const bool onGround = grounded();
     if (onGround && now - jumpedAt_ > movement_->doubleJumpDelay) {
         airborne_ = false;

@@ -3,6 +3,7 @@
 #include "level/background_loader.hpp"
 #include "level/camera_script.hpp"
 #include "level/camera_shake.hpp"
+#include "level/game_keys.hpp"
 #include "level/game_manager.hpp"
 #include "level/game_music.hpp"
 #include "level/parallax_effect.hpp"
@@ -22,7 +23,6 @@
 #include "platform/circle_collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
-#include "platform/preferences.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -35,7 +35,6 @@
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
-#include "progress/progress_keys.hpp"
 #include "scenes/level_catalogue.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/sound_clips.hpp"
@@ -302,7 +301,7 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     addSignBoard(world, canvas);
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
-               [&manager] { manager.PauseManager(1); })
+               [&manager] { manager.PauseManager(GameManager::kPause); })
         .hitPadding = ui::kTouchPadding;
 
     GameObject& controls = ui::group(canvas, "Touch controls");
@@ -342,11 +341,12 @@ GameObject& addPauseScreen(World& world, GameManager& manager) {
     const Sprite wide = hud(world, "button_wide");
     const Vec2 size{300.0f, 70.0f};
     ui::textButton(canvas, "Resume", wide, "Resume", {{0.5f, 0.5f}, {0.0f, -40.0f}, size},
-                   [&manager] { manager.PauseManager(2); });
+                   [&manager] { manager.PauseManager(GameManager::kResume); })
+        .defaultFocus = true;
     ui::textButton(canvas, "Restart", wide, "Restart", {{0.5f, 0.5f}, {0.0f, 50.0f}, size},
-                   [&manager] { manager.PauseManager(3); });
+                   [&manager] { manager.PauseManager(GameManager::kRestart); });
     ui::textButton(canvas, "PauseMenu", wide, "Menu", {{0.5f, 0.5f}, {0.0f, 140.0f}, size},
-                   [&manager] { manager.PauseManager(4); });
+                   [&manager] { manager.PauseManager(GameManager::kQuitToMenu); });
     return canvas;
 }
 
@@ -370,11 +370,13 @@ WinScreen addWinScreen(World& world, GameManager& manager) {
     const Sprite wide = hud(world, "button_wide");
     const Vec2 size{170.0f, 64.0f};
     ui::textButton(canvas, "WinMenu", wide, "Menu", {{0.5f, 0.5f}, {-185.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(0); });
+                   [&manager] { manager.LoadScene(GameManager::kToMenu); });
     ui::textButton(canvas, "Replay", wide, "Replay", {{0.5f, 0.5f}, {0.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(1); });
+                   [&manager] { manager.LoadScene(GameManager::kReplay); });
+    // Going on is what a player who just won wants most.
     ui::textButton(canvas, "Next", wide, "Next", {{0.5f, 0.5f}, {185.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(2); });
+                   [&manager] { manager.LoadScene(GameManager::kNextLevel); })
+        .defaultFocus = true;
     return w;
 }
 
@@ -391,7 +393,6 @@ GameObject& addFader(World& world) {
 } // namespace
 
 void buildGameScene(World& world, const GameSceneOptions& options) {
-    world.addSceneLoadedField("level", world.prefs().GetInt(progress::kCurrentLevel));
     const CameraRig rig = addCamera(world);
     GameObject& stage1 = addBackgroundSet(world, "Background1", "sprites/background_stage1");
     GameObject& stage2 = addBackgroundSet(world, "Background2", "sprites/background_stage2");
@@ -412,6 +413,7 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     GameObject& managerObject = world.createObject("Game manager");
     managerObject.setTag(GameManager::kTag);
     auto& manager = managerObject.addComponent<GameManager>();
+    managerObject.addComponent<GameKeys>().manager = &manager;
     world.createObject("Ads").addComponent<AdsManager>().loadOnStart = false;
 
     const Hud h = addHud(world, manager, player, options.touch);
@@ -429,6 +431,9 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     manager.PauseblackScreen = rig.dimmer;
     manager.Music = &music;
     manager.levels = levelTemplates(world, options.levelFile, kGroundLayer);
+    // The level played, which is not always the stored one: the manager corrects a number past
+    // the end.
+    world.addSceneLoadedField("level", manager.levelToPlay());
 }
 
 } // namespace sky::scenes

@@ -86,5 +86,31 @@ TEST(MenuReplayTest, TapsOnButtonsNotShownDoNothing) {
     EXPECT_EQ(runSkyvale("prefs" + dir + " get Sound").out, "1\n");
 }
 
+// A session recorded with the demo player plays back as it was played: the demo player presses
+// nothing once the level is won, where a replayed jump would press the win screen's Next.
+TEST(MenuReplayTest, ARecordingWithTheDemoPlayerPlaysBackAsItWasPlayed) {
+    TempFolder data;
+    const auto scenesAfterTheWin = [](const std::string& output) {
+        std::vector<std::string> loads;
+        bool won = false;
+        for (const auto& e : eventLines(output)) {
+            won = won || e["event"] == "win";
+            if (won && e["event"] == "scene_loaded") {
+                loads.push_back(e["scene"]);
+            }
+        }
+        return loads;
+    };
+    const auto live = runSkyvale("--replay " + replayFile("menu-level-0-taps") +
+                                 " --autoplay --max-seconds 34 --data-dir " + data.quoted("live") +
+                                 " --record " + data.quoted("demo.rpl") + " --events -");
+    ASSERT_EQ(live.status, 0) << live.out;
+    EXPECT_EQ(scenesAfterTheWin(live.out), std::vector<std::string>{"Menu"});
+    const auto played = runSkyvale("--replay " + data.quoted("demo.rpl") + " --data-dir " +
+                                   data.quoted("played") + " --events -");
+    ASSERT_EQ(played.status, 0) << played.out;
+    EXPECT_EQ(scenesAfterTheWin(played.out), std::vector<std::string>{"Menu"});
+}
+
 } // namespace
 } // namespace sky

@@ -176,6 +176,20 @@ TEST_F(InputSources, ButtonStaysHeldWhileAnyOfItsKeysIs) {
     EXPECT_FALSE(input_.GetButton("Fire2"));
 }
 
+TEST_F(InputSources, AUsedPressStaysHeldButIsNoLongerDown) {
+    input_.setKey("return", true);
+    input_.setKey("space", true, Device::Gamepad);
+    input_.useKeyDown("return");
+    EXPECT_TRUE(input_.GetKey("return"));
+    EXPECT_FALSE(input_.GetKeyDown("return"));
+    EXPECT_TRUE(input_.GetKeyDown("space")) << "only the key named";
+    input_.beginFrame();
+    input_.setKey("return", false);
+    EXPECT_TRUE(input_.GetKeyUp("return"));
+    input_.setKey("return", true);
+    EXPECT_TRUE(input_.GetKeyDown("return")) << "the next press is fresh";
+}
+
 TEST_F(InputSources, UnknownNamesThrow) {
     const std::vector<std::pair<std::string, std::function<void()>>> calls = {
         {"GetKey Space", [&] { (void)input_.GetKey("Space"); }},
@@ -414,6 +428,14 @@ TEST_F(InputSdl, KeysAreNamedByPosition) {
     }
     push(key(SDL_KEYDOWN, SDL_SCANCODE_F1));
     EXPECT_EQ(pump(), 0);
+}
+
+// Untaken, SDL lets Android's back key close the game, even from inside a level.
+TEST_F(InputSdl, AndroidsBackKeyIsTakenForTheGame) {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "0");
+    Input input;
+    const SdlInput taking(input);
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, SDL_FALSE));
 }
 
 TEST_F(InputSdl, FocusLossReleasesKeysAndRepeatsDoNotPressThemAgain) {

@@ -73,7 +73,7 @@ TEST(ReplayParse, SerialiseRoundTrips) {
     const std::vector<std::string> texts = {
         std::string(kWalkJumpPause),
         "skyvale-replay 1\nseed 18446744073709551615\ntouch 1\n"
-        "0 left right up down space fire1 fire2 hold:A hold:B tap:C\n3 tap:C\n4\n",
+        "0 left right up down space fire1 fire2 enter escape p hold:A hold:B tap:C\n3 tap:C\n4\n",
         "skyvale-replay 1\n",
     };
     for (const std::string& text : texts) {
@@ -115,6 +115,7 @@ TEST(ReplayParse, ErrorsNameTheLine) {
         {"skyvale-replay 1\n5 right\n3 left\n", 3, "does not come after"},
         {"skyvale-replay 1\n0 right jump\n", 2, "unknown input 'jump'"},
         {"skyvale-replay 1\n0 Right\n", 2, "unknown input 'Right'"},
+        {"skyvale-replay 1\n0 return\n", 2, "unknown input 'return'"},
         {"skyvale-replay 1\n0 hold:\n", 2, "needs a button name"},
         {"skyvale-replay 1\n0 tap:\n", 2, "needs a button name"},
     };
@@ -202,7 +203,7 @@ TEST(ReplayRecord, AppendRefusesWhatCannotBeWrittenBack) {
 
 // What a frame of the game reads from the controls a replay drives.
 struct Reading {
-    std::array<bool, 3> arrowLeft, arrowRight, arrowUp, space, fire1, fire2;
+    std::array<bool, 3> arrowLeft, arrowRight, arrowUp, space, enter, escape, p, fire1, fire2;
     float horizontal, vertical;
     bool operator==(const Reading&) const = default;
 };
@@ -216,10 +217,11 @@ std::array<bool, 3> buttonEdges(const Input& input, std::string_view button) {
 }
 
 Reading read(const Input& input) {
-    return {keyEdges(input, "left"),        keyEdges(input, "right"),
-            keyEdges(input, "up"),          keyEdges(input, "space"),
-            buttonEdges(input, "Fire1"),    buttonEdges(input, "Fire2"),
-            input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
+    return {
+        keyEdges(input, "left"),        keyEdges(input, "right"),    keyEdges(input, "up"),
+        keyEdges(input, "space"),       keyEdges(input, "return"),   keyEdges(input, "escape"),
+        keyEdges(input, "p"),           buttonEdges(input, "Fire1"), buttonEdges(input, "Fire2"),
+        input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
 }
 
 TEST(ReplayPlayback, RecordedKeysReplayWithTheSameEdges) {
@@ -228,13 +230,16 @@ TEST(ReplayPlayback, RecordedKeysReplayWithTheSameEdges) {
         std::string_view key;
         bool down;
     };
-    // "j" and "left alt" come back as Fire1 and Fire2, the gamepad's A as space.
+    // "j" and "left alt" come back as Fire1 and Fire2, the gamepad's A as space and its Start as
+    // escape.
     const std::vector<Change> changes = {
-        {1, "right", true},    {3, "space", true}, {4, "space", false},    {4, "j", true},
-        {5, "up", true},       {6, "j", false},    {6, "right", false},    {6, "left", true},
-        {7, "left alt", true}, {9, "left", false}, {9, "left alt", false}, {9, "up", false},
+        {1, "right", true},    {3, "space", true},    {4, "space", false},    {4, "j", true},
+        {5, "up", true},       {6, "j", false},       {6, "right", false},    {6, "left", true},
+        {7, "left alt", true}, {9, "left", false},    {9, "left alt", false}, {9, "up", false},
+        {10, "return", true},  {11, "return", false}, {11, "escape", true},   {12, "escape", false},
+        {12, "p", true},       {13, "p", false},      {13, "return", true},   {14, "return", false},
     };
-    constexpr std::int64_t kFrames = 12;
+    constexpr std::int64_t kFrames = 16;
 
     Input live;
     Replay recording;
@@ -243,7 +248,9 @@ TEST(ReplayPlayback, RecordedKeysReplayWithTheSameEdges) {
         live.beginFrame();
         for (const Change& change : changes) {
             if (change.frame == frame) {
-                const Device from = change.key == "space" ? Device::Gamepad : Device::KeyboardMouse;
+                const Device from = change.key == "space" || change.key == "escape"
+                                        ? Device::Gamepad
+                                        : Device::KeyboardMouse;
                 live.setKey(change.key, change.down, from);
             }
         }
@@ -263,6 +270,19 @@ TEST(ReplayPlayback, RecordedKeysReplayWithTheSameEdges) {
         before = now;
         EXPECT_EQ(read(played), liveReadings[static_cast<std::size_t>(frame)]);
     }
+}
+
+// A replay does not toggle the full screen, and Return alone would press the focused button.
+TEST(ReplayPlayback, AltReturnIsNotRecordedAsEnter) {
+    Input input;
+    input.setKey("return", true);
+    ReplayInputs expected;
+    expected.enter = true;
+    EXPECT_EQ(sampleHeldInputs(input), expected);
+    input.setKey("left alt", true);
+    expected.enter = false;
+    expected.fire2 = true;
+    EXPECT_EQ(sampleHeldInputs(input), expected);
 }
 
 TEST(ReplayPlayback, SampleReadsDirectionsFromTheAxes) {

@@ -158,6 +158,89 @@ TEST_F(UiFocusTest, TheFirstPressPrefersTheScenesDefaultButton) {
     EXPECT_EQ(focusedName(), "Play");
 }
 
+// A screen fading in: its default button takes the focus in the first frame it can be seen, and
+// the directions stay among the screen's own buttons while the old screen fades out.
+TEST_F(UiFocusTest, AShownScreensDefaultTakesTheFocusOnceItCanBeSeen) {
+    GameObject& old = panel("Old");
+    button("OldPlay", {640.0f, 300.0f}, &old).defaultFocus = true;
+    button("OldBack", {100.0f, 100.0f}, &old);
+    GameObject& shown = panel("Shown");
+    shown.getComponent<CanvasGroup>()->setAlpha(0.0f);
+    button("Back", {100.0f, 100.0f}, &shown);
+    button("Go", {640.0f, 400.0f}, &shown).defaultFocus = true;
+    button("Other", {900.0f, 400.0f}, &shown);
+    world.ui().setKeyboardFocus(true);
+    press("down");
+    ASSERT_EQ(focusedName(), "OldPlay");
+
+    world.ui().showScreen(shown);
+    step();
+    EXPECT_EQ(focusedName(), "") << "the shown screen cannot be seen yet";
+    shown.getComponent<CanvasGroup>()->setAlpha(0.1f);
+    step();
+    EXPECT_EQ(focusedName(), "Go");
+    for (const char* key : {"up", "left", "left", "down", "right", "right", "right"}) {
+        press(key);
+        EXPECT_NE(focusedName().rfind("Old", 0), 0u) << "after " << key << ": " << focusedName();
+    }
+    EXPECT_EQ(focusedName(), "Other");
+    press("return");
+    EXPECT_EQ(presses["Other"].clicked, 1);
+    EXPECT_EQ(presses["OldPlay"].clicked, 0);
+}
+
+// Before the shown screen can be seen, a pointer press means the player is not using the keys, so
+// its default stays dark; a direction that found nothing to move to changes nothing.
+TEST_F(UiFocusTest, APointerPressBeforeTheScreenShowsKeepsItsDefaultDark) {
+    struct Row {
+        std::string name;
+        std::function<void()> before;
+        std::string focused;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", [] {}, "Go"},
+        {"a direction", [this] { press("down"); }, "Go"},
+        {"a pointer press",
+         [this] {
+             step([](Input& in) { in.pointerDown(1, {5.0f, 5.0f}); });
+             step([](Input& in) { in.pointerUp(1, {5.0f, 5.0f}); });
+         },
+         ""},
+    };
+    world.ui().setKeyboardFocus(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GameObject& shown = panel("Screen");
+        CanvasGroup& fade = *shown.getComponent<CanvasGroup>();
+        fade.setAlpha(0.0f);
+        button("Go", {640.0f, 400.0f}, &shown).defaultFocus = true;
+        world.ui().showScreen(shown);
+        row.before();
+        fade.setAlpha(0.5f);
+        step();
+        EXPECT_EQ(focusedName(), row.focused);
+        world.destroy(shown);
+        step();
+    }
+}
+
+// While the focus is on, return and space are the UI's: the game's own frame never sees them go
+// down. Off, they reach the game as ever.
+TEST_F(UiFocusTest, WhileTheFocusIsOnItsKeysDoNotReachTheGame) {
+    button("Play", {640.0f, 360.0f});
+    for (const bool focusOn : {true, false}) {
+        world.ui().setKeyboardFocus(focusOn);
+        for (const char* key : {"return", "space"}) {
+            SCOPED_TRACE(std::string(key) + (focusOn ? " with focus" : " without focus"));
+            step([&](Input& in) { in.setKey(key, true); });
+            EXPECT_EQ(world.input().GetKeyDown(key), !focusOn);
+            EXPECT_TRUE(world.input().GetKey(key)) << "still held";
+            step([&](Input& in) { in.setKey(key, false); });
+        }
+    }
+    EXPECT_EQ(presses["Play"].clicked, 0) << "nothing had the focus";
+}
+
 TEST_F(UiFocusTest, ActivatingTheFocusTapsItOnce) {
     struct Activation {
         std::string key;
