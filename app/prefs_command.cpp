@@ -11,12 +11,6 @@
 namespace sky::app {
 namespace {
 
-std::string formatFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 template <class T> std::optional<T> parseWhole(const std::string& text) {
     T value{};
     const char* end = text.data() + text.size();
@@ -32,8 +26,13 @@ std::string withoutPlus(const std::string& text) {
     return !text.empty() && text[0] == '+' ? text.substr(1) : text;
 }
 
-std::string describe(const Preferences::Entry& e) {
-    return e.isFloat ? formatFloat(e.floatValue) : std::to_string(e.intValue);
+// A write that did not reach the file is a failure of the command, named with what was lost.
+int saved(Preferences& prefs) {
+    if (const std::optional<std::string> unsaved = prefs.finalCommit()) {
+        std::cerr << "skyvale: " << *unsaved << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -41,11 +40,17 @@ std::string describe(const Preferences::Entry& e) {
 int runPrefsCommand(const PrefsCommand& command) {
     try {
         Preferences prefs(dataFolder(command.dataDir));
+        if (const std::optional<std::string>& failure = prefs.readFailure();
+            failure && command.action != PrefsCommand::Action::Set) {
+            std::cerr << "skyvale: cannot read " << prefs.file().string() << ": " << *failure
+                      << '\n';
+            return 1;
+        }
         switch (command.action) {
         case PrefsCommand::Action::Get: {
             for (const Preferences::Entry& e : prefs.entries()) {
                 if (e.key == command.key) {
-                    std::cout << describe(e) << '\n';
+                    std::cout << e.valueText() << '\n';
                     return 0;
                 }
             }
@@ -57,13 +62,11 @@ int runPrefsCommand(const PrefsCommand& command) {
             if (text.find_first_of(".eE") == std::string::npos) {
                 if (const auto value = parseWhole<int>(text)) {
                     prefs.SetInt(command.key, *value);
-                    prefs.commit();
-                    return 0;
+                    return saved(prefs);
                 }
             } else if (const auto value = parseWhole<float>(text); value && std::isfinite(*value)) {
                 prefs.SetFloat(command.key, *value);
-                prefs.commit();
-                return 0;
+                return saved(prefs);
             }
             std::cerr << "skyvale: \"" << command.value
                       << "\" is neither a 32-bit integer nor a decimal number\n"
@@ -72,7 +75,7 @@ int runPrefsCommand(const PrefsCommand& command) {
         }
         case PrefsCommand::Action::Dump:
             for (const Preferences::Entry& e : prefs.entries()) {
-                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << describe(e)
+                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << e.valueText()
                           << '\n';
             }
             return 0;
