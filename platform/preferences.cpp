@@ -313,8 +313,8 @@ void Preferences::Impl::open() {
     }
     std::optional<Problem> problem = read(file.string(), SQLITE_OPEN_READWRITE);
     if (problem && !problem->damage && journalIsEmpty(file)) {
-        // Reading in the usual way needs a writable folder and room for the journal's index; with
-        // no journal to fold in, the file alone holds every commit.
+        // Reading in the usual way needs a writable file and folder and room for the journal's
+        // index; with no journal to fold in, the file alone holds every commit.
         problem = read(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     }
     if (!problem) {
@@ -331,6 +331,12 @@ void Preferences::Impl::open() {
 std::optional<Problem> Preferences::Impl::read(const std::string& name, int flags) {
     try {
         Db opened = openDb(name, flags);
+        const bool readOnly = sqlite3_db_readonly(opened.get(), "main") != 0;
+        if (readOnly && (flags & SQLITE_OPEN_READWRITE) && journalIsEmpty(file)) {
+            // Reading it the usual way would make a journal and its index beside it, read-only
+            // like the file, and they would refuse writes after the file takes them again.
+            return Problem{false, "the file is read-only"};
+        }
         std::optional<Problem> problem = checkStore(opened.get());
         if (!problem) {
             problem = load(opened.get());
@@ -339,7 +345,7 @@ std::optional<Problem> Preferences::Impl::read(const std::string& name, int flag
             values.clear();
             return problem;
         }
-        if (sqlite3_db_readonly(opened.get(), "main") == 0) {
+        if (!readOnly) {
             db = std::move(opened);
         }
         return std::nullopt;

@@ -13,9 +13,10 @@ namespace {
 // Over the adverts too: the player may be about to earn coins that will not be kept.
 constexpr int kSortingOrder = LocalAdsProvider::kOverlaySortingOrder + 1;
 constexpr Vec2 kLineAnchor{0.5f, 0.0f};
-constexpr Vec2 kLineOffset{0.0f, 44.0f};
-constexpr Vec2 kLineSize{620.0f, 48.0f};
-constexpr float kLinePoints = 26.0f;
+// A thin strip along the top edge, clear of the level's counters below it.
+constexpr Vec2 kLineOffset{0.0f, 20.0f};
+constexpr Vec2 kLineSize{560.0f, 34.0f};
+constexpr float kLinePoints = 22.0f;
 constexpr Color kBackColour{0.45f, 0.06f, 0.06f, 0.9f};
 
 } // namespace

@@ -15,9 +15,9 @@ namespace sky {
 namespace {
 
 // Where the notice's line sits on the 1280x720 canvas: the middle of the top edge.
-constexpr Vec2 kNoticeSpot{640.0f, 44.0f};
+constexpr Vec2 kNoticeSpot{640.0f, 20.0f};
 // Within the line, left of its text.
-constexpr Vec2 kNoticeBackSpot{360.0f, 44.0f};
+constexpr Vec2 kNoticeBackSpot{380.0f, 20.0f};
 
 // Frames as the runtime runs them: the world's frame, the store's commit, then the notice.
 class SaveNoticeTest : public ::testing::Test, public test::HeadlessWorld {

@@ -9,6 +9,10 @@
 
 namespace sky::test {
 
+// The store's file in its data folder, and the start of the names of kept damaged copies.
+inline constexpr const char* kStoreName = "prefs.sqlite";
+inline constexpr const char* kKeptPrefix = "prefs.sqlite.damaged-";
+
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
