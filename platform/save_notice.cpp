@@ -39,10 +39,8 @@ void SaveNotice::build(World& world) {
 
     GameObject& line = root.createChild("SaveNoticeLine");
     RectTransform::place(line.addComponent<RectTransform>(), kLineAnchor, kLineOffset, kLineSize);
-    Image& back = line.addComponent<Image>();
-    back.color = kBackColour;
-    // Taps go on to the scene's buttons beneath.
-    back.raycastTarget = false;
+    // No button on it: taps on the line reach the scene's buttons beneath.
+    line.addComponent<Image>().color = kBackColour;
     Text& text = line.addComponent<Text>();
     text.text = kText;
     text.pointSize = kLinePoints;

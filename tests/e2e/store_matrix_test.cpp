@@ -453,9 +453,9 @@ TEST(StoreNotice, ShowsInAScreenshot) {
     }
     const std::string withoutNotice = readBytes(temp.path() / "saving.png");
     ASSERT_FALSE(withoutNotice.empty());
-    ASSERT_EQ(readBytes(temp.path() / "saving-again.png"), withoutNotice)
+    ASSERT_TRUE(readBytes(temp.path() / "saving-again.png") == withoutNotice)
         << "the same run draws the same picture";
-    EXPECT_NE(readBytes(temp.path() / "locked.png"), withoutNotice);
+    EXPECT_FALSE(readBytes(temp.path() / "locked.png") == withoutNotice);
 }
 
 } // namespace
