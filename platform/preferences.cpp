@@ -162,7 +162,8 @@ std::optional<std::string> foreignSchema(sqlite3* db) {
 // Whether the file is an intact store of ours, or an empty database. Reads no values.
 std::optional<Problem> checkStore(sqlite3* db) {
     try {
-        // The schema first: the integrity check would run whatever code a foreign one names.
+        // The schema first: the integrity check would have to run the collations, checks or
+        // modules that a foreign one names.
         if (std::optional<std::string> foreign = foreignSchema(db)) {
             return Problem{true, *foreign};
         }
