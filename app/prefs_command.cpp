@@ -3,21 +3,20 @@
 #include "platform/data_folder.hpp"
 #include "platform/preferences.hpp"
 
-#include <charconv>
 #include <iostream>
+#include <optional>
 #include <variant>
 
 namespace sky::app {
 namespace {
 
-std::string formatFloat(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string describe(const Preferences::Entry& e) {
-    return e.isFloat ? formatFloat(e.floatValue) : std::to_string(e.intValue);
+// A write that did not reach the file is a failure of the command, named with what was lost.
+int saved(Preferences& prefs) {
+    if (const std::optional<std::string> unsaved = prefs.finalCommit()) {
+        std::cerr << "skyvale: " << *unsaved << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -25,11 +24,17 @@ std::string describe(const Preferences::Entry& e) {
 int runPrefsCommand(const PrefsCommand& command) {
     try {
         Preferences prefs(dataFolder(command.dataDir));
+        if (const std::optional<std::string>& failure = prefs.readFailure();
+            failure && command.action != PrefsCommand::Action::Set) {
+            std::cerr << "skyvale: cannot read " << prefs.file().string() << ": " << *failure
+                      << '\n';
+            return 1;
+        }
         switch (command.action) {
         case PrefsCommand::Action::Get: {
             for (const Preferences::Entry& e : prefs.entries()) {
                 if (e.key == command.key) {
-                    std::cout << describe(e) << '\n';
+                    std::cout << e.valueText() << '\n';
                     return 0;
                 }
             }
@@ -42,11 +47,10 @@ int runPrefsCommand(const PrefsCommand& command) {
             } else {
                 prefs.SetFloat(command.key, std::get<float>(command.value));
             }
-            prefs.commit();
-            return 0;
+            return saved(prefs);
         case PrefsCommand::Action::Dump:
             for (const Preferences::Entry& e : prefs.entries()) {
-                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << describe(e)
+                std::cout << e.key << '\t' << (e.isFloat ? "float" : "int") << '\t' << e.valueText()
                           << '\n';
             }
             return 0;

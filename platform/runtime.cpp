@@ -8,6 +8,7 @@
 #include "platform/preferences.hpp"
 #include "platform/render_device.hpp"
 #include "platform/replay.hpp"
+#include "platform/save_notice.hpp"
 #include "platform/scene_drawer.hpp"
 #include "platform/sdl_input.hpp"
 #include "platform/sprite_library.hpp"
@@ -30,6 +31,8 @@ constexpr const char* kTitle = "Skyvale";
 constexpr float kLongestFrame = 0.1f;
 constexpr double kTimeEpsilon = 1e-9;
 constexpr int kBadInput = 2;
+// The run ended with progress the store could not save.
+constexpr int kUnsavedProgress = 1;
 constexpr const char* kNoDisplay =
     "skyvale: no display to open a window on; run with --headless to play without one\n";
 
@@ -102,6 +105,7 @@ public:
             }
             world_.frame(dt);
             prefs_.commit();
+            saveNotice_.update(world_, prefs_.savingBlocked());
             audio_.advance(dt);
             if (options_.recordPath) {
                 record(frame);
@@ -233,6 +237,7 @@ private:
     Replay recording_;
     World world_;
     SdlInput sdlInput_;
+    SaveNotice saveNotice_;
     RenderDevice* device_ = nullptr;
     std::optional<SceneDrawer> drawer_;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
@@ -326,7 +331,10 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
             status = 1;
         }
     }
-    prefs->commit();
+    if (const std::optional<std::string> unsaved = prefs->finalCommit()) {
+        std::cerr << "skyvale: " << *unsaved << '\n';
+        status = kUnsavedProgress;
+    }
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/data_folder.hpp"
 #include "platform/preferences.hpp"
+#include "platform/preferences_fixture.hpp"
 #include "platform/preferences_set_aside.hpp"
 
 #include <algorithm>
@@ -8,14 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -24,56 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kStoreName = "prefs.sqlite";
-constexpr const char* kKeptPrefix = "prefs.sqlite.damaged-";
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using test::caseName;
+using test::execSql;
+using test::lineCount;
+using test::PreferencesFolder;
+using test::readBytes;
+using test::writeBytes;
+using test::WriteLock;
 
 std::uint32_t bitsOf(float value) {
     return std::bit_cast<std::uint32_t>(value);
 }
-
-std::size_t lineCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Runs SQL on the store through a connection of its own, as another program would.
-void execSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int result = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string message = error ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(result, SQLITE_OK) << message;
-}
-
-// Holds the store's write lock from another connection, as a second copy of the game would.
-class WriteLock {
-public:
-    explicit WriteLock(const fs::path& file) {
-        sqlite3_open(file.string().c_str(), &db_);
-        locked_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~WriteLock() { sqlite3_close(db_); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool locked() const { return locked_; }
-    void release() { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool locked_ = false;
-};
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
@@ -99,40 +60,6 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
-};
-
-// Every test gets a folder of its own, removed afterwards.
-class PreferencesFolder : public testing::Test {
-protected:
-    void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        folder_ =
-            fs::temp_directory_path() / ("skyvale-prefs-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    fs::path store() const { return folder_ / kStoreName; }
-
-    std::vector<fs::path> keptCopies() const {
-        std::vector<fs::path> kept;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-            const std::string name = entry.path().filename().string();
-            const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
-            if (name.starts_with(kKeptPrefix) && !companion) {
-                kept.push_back(entry.path());
-            }
-        }
-        return kept;
-    }
-
-    fs::path folder_;
 };
 
 using PreferencesStore = PreferencesFolder;
@@ -292,10 +219,9 @@ TEST_F(PreferencesStore, MissingOrEmptyFileIsAFreshInstall) {
     }
 }
 
-// Names parameterized cases after the `name` of their table row.
-template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& test) {
-    return test.param.name;
-}
+constexpr std::size_t kPageSize = 4096;
+// A byte of "SQLite format 3" at the start of every database.
+constexpr std::size_t kMagicByte = 3;
 
 // A store the game wrote, then changed behind its back.
 void makeStore(const fs::path& file, const std::string& tamper) {
@@ -305,6 +231,15 @@ void makeStore(const fs::path& file, const std::string& tamper) {
         prefs.SetFloat("volume", 0.5f);
     }
     execSql(file, tamper);
+}
+
+// A store over several pages, all in the file itself.
+void makeManyKeys(const fs::path& file) {
+    makeStore(file, "PRAGMA journal_mode=DELETE");
+    Preferences prefs(file.parent_path());
+    for (int i = 0; i < 400; ++i) {
+        prefs.SetInt("a long key to fill several pages " + std::to_string(i), i);
+    }
 }
 
 struct DamageCase {
@@ -373,21 +308,218 @@ INSTANTIATE_TEST_SUITE_P(
             [](const fs::path& file) { makeStore(file, "UPDATE prefs SET value = 'lots'"); }},
         DamageCase{"CorruptPage",
                    [](const fs::path& file) {
-                       makeStore(file, "PRAGMA journal_mode=DELETE");
-                       {
-                           Preferences prefs(file.parent_path());
-                           for (int i = 0; i < 400; ++i) {
-                               prefs.SetInt("a long key to fill several pages " + std::to_string(i),
-                                            i);
-                           }
-                       }
+                       makeManyKeys(file);
                        std::string bytes = readBytes(file);
-                       constexpr std::size_t kPageSize = 4096;
                        ASSERT_GT(bytes.size(), 3 * kPageSize);
                        std::fill_n(bytes.begin() + 2 * kPageSize, kPageSize, '\xff');
                        writeBytes(file, bytes);
+                   }},
+        DamageCase{"Truncated",
+                   [](const fs::path& file) {
+                       makeManyKeys(file);
+                       const std::string bytes = readBytes(file);
+                       writeBytes(file, bytes.substr(0, bytes.size() - kPageSize / 2));
+                   }},
+        DamageCase{"HeaderFlipped",
+                   [](const fs::path& file) {
+                       makeStore(file, "SELECT 1");
+                       std::string bytes = readBytes(file);
+                       bytes[kMagicByte] ^= 1;
+                       writeBytes(file, bytes);
+                   }},
+        DamageCase{"KeyOutOfOrder",
+                   [](const fs::path& file) {
+                       {
+                           Preferences prefs(file.parent_path());
+                           for (const char* key : {"Blue gem", "Bronze", "Coins", "Silver"}) {
+                               prefs.SetInt(key, 1);
+                           }
+                       }
+                       // "@ronze" sorts before "Blue gem": a row out of order that leaves
+                       // every page well formed, so only the full check sees it.
+                       std::string bytes = readBytes(file);
+                       const std::size_t at = bytes.find("Bronze");
+                       ASSERT_NE(at, std::string::npos);
+                       bytes[at] ^= 'B' ^ '@';
+                       writeBytes(file, bytes);
+                   }},
+        DamageCase{"ForeignTrigger",
+                   [](const fs::path& file) {
+                       makeStore(file, "CREATE TRIGGER wipe AFTER INSERT ON prefs "
+                                       "BEGIN DELETE FROM prefs; END");
+                   }},
+        DamageCase{"ForeignView",
+                   [](const fs::path& file) {
+                       makeStore(file, "CREATE VIEW coins AS SELECT value FROM prefs");
+                   }},
+        DamageCase{
+            "ForeignIndex",
+            [](const fs::path& file) { makeStore(file, "CREATE INDEX by_value ON prefs(value)"); }},
+        DamageCase{"ForeignTable",
+                   [](const fs::path& file) { makeStore(file, "CREATE TABLE notes(text TEXT)"); }},
+        DamageCase{"KeysWithoutCase",
+                   [](const fs::path& file) {
+                       // Same columns, but "Coins" and "coins" would be one key.
+                       execSql(file, "CREATE TABLE prefs(key TEXT COLLATE NOCASE PRIMARY KEY "
+                                     "NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL) "
+                                     "WITHOUT ROWID; PRAGMA user_version=1;"
+                                     "INSERT INTO prefs VALUES('coins', 0, 5)");
                    }}),
     caseName<DamageCase>);
+
+// Whatever stands where the file should be is moved aside as it is, not opened or followed.
+TEST_F(PreferencesFolder, WhatIsNoFileIsMovedAsideAsItIs) {
+    struct Case {
+        const char* name;
+        fs::path linkTarget; // empty for a folder
+    };
+    const Case cases[] = {
+        {"folder", {}},
+        {"link to a device", "/dev/null"},
+        {"dangling link", folder_ / "gone" / "prefs.sqlite"},
+        {"link to itself", store()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            fs::remove_all(entry.path());
+        }
+        if (c.linkTarget.empty()) {
+            fs::create_directory(store());
+            writeBytes(store() / "note", "kept");
+        } else {
+            fs::create_symlink(c.linkTarget, store());
+        }
+        testing::internal::CaptureStderr();
+        {
+            Preferences prefs(folder_);
+            EXPECT_TRUE(prefs.entries().empty());
+            prefs.SetInt("fresh", 1);
+        }
+        const std::string message = testing::internal::GetCapturedStderr();
+
+        const std::vector<fs::path> kept = keptCopies();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(lineCount(message), 1u) << message;
+        EXPECT_NE(message.find(kept[0].string()), std::string::npos) << message;
+        if (c.linkTarget.empty()) {
+            EXPECT_EQ(readBytes(kept[0] / "note"), "kept");
+        } else {
+            EXPECT_EQ(fs::read_symlink(kept[0]), c.linkTarget);
+        }
+        EXPECT_FALSE(fs::exists(folder_ / "gone")) << "the link was not followed";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store())));
+        EXPECT_EQ(Preferences(folder_).GetInt("fresh"), 1);
+    }
+}
+
+// Keys and values as the game's own store holds them, over more than one page.
+void makeGameLikeStore(const fs::path& folder) {
+    constexpr int kNumbered = 30;
+    Preferences prefs(folder);
+    for (int k = 0; k < kNumbered; ++k) {
+        const std::string n = std::to_string(k);
+        for (const std::string& key : {n, n + "F", n + "C", "Card " + n, "AC " + n, "Enemy " + n}) {
+            prefs.SetInt(key, k % 2);
+        }
+    }
+    for (const char* key : {"Coins", "Blue gem", "Bronze", "Green gem", "Red gem", "Silver"}) {
+        prefs.SetInt(key, static_cast<int>(std::string(key).size()));
+    }
+    prefs.SetFloat("Throw potion rate", 0.6f);
+    prefs.SetFloat("Invincibility", 0.75f);
+}
+
+// What SQLite alone makes of a file: its full check, and every row as (key, kind, value).
+struct SqliteReading {
+    std::string check;
+    std::vector<std::tuple<std::string, int, int>> rows;
+};
+
+SqliteReading readWithSqlite(const fs::path& file) {
+    SqliteReading reading{"cannot open", {}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(("file:" + file.string() + "?immutable=1").c_str(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW) {
+            reading.check = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        }
+        sqlite3_finalize(check);
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs ORDER BY key", -1, &rows,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                reading.rows.emplace_back(
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(rows, 0))),
+                    sqlite3_column_int(rows, 1), sqlite3_column_int(rows, 2));
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(db);
+    return reading;
+}
+
+std::vector<std::tuple<std::string, int, int>> rowsOf(const std::vector<Preferences::Entry>& all) {
+    std::vector<std::tuple<std::string, int, int>> rows;
+    for (const Preferences::Entry& e : all) {
+        rows.emplace_back(e.key, e.isFloat ? 1 : 0,
+                          e.isFloat ? std::bit_cast<int>(e.floatValue) : e.intValue);
+    }
+    return rows;
+}
+
+// One bit flipped at a time, at places spread over the whole file: the store either keeps the
+// file aside as it found it, or leaves an unreadable file untouched, or holds exactly what
+// SQLite's own full check passes.
+TEST_F(PreferencesFolder, AFlippedBitIsSetAsideOrLeftUnreadOrPassesTheFullCheck) {
+    constexpr int kFlips = 400;
+    constexpr std::size_t kStride = 2741; // shares no factor with a file of whole pages
+    constexpr int kBitsInAByte = 8;
+    const fs::path probe = folder_.string() + "-probe";
+    makeGameLikeStore(folder_);
+    const std::string good = readBytes(store());
+    ASSERT_GE(good.size(), 2 * kPageSize);
+
+    for (int i = 0; i < kFlips; ++i) {
+        const std::size_t at = (static_cast<std::size_t>(i) * kStride) % good.size();
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (i % kBitsInAByte)));
+        SCOPED_TRACE("byte " + std::to_string(at) + ", bit " + std::to_string(i % kBitsInAByte));
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            fs::remove_all(entry.path());
+        }
+        writeBytes(store(), flipped);
+        writeBytes(probe, flipped);
+
+        std::vector<Preferences::Entry> read;
+        bool unread = false;
+        testing::internal::CaptureStderr();
+        {
+            Preferences prefs(folder_);
+            read = prefs.entries();
+            unread = prefs.readFailure().has_value();
+        }
+        testing::internal::GetCapturedStderr();
+
+        const std::vector<fs::path> kept = keptCopies();
+        if (!kept.empty()) {
+            EXPECT_EQ(readBytes(kept[0]), flipped);
+            EXPECT_TRUE(read.empty());
+        } else if (unread) {
+            EXPECT_EQ(readBytes(store()), flipped);
+            EXPECT_TRUE(read.empty());
+        } else {
+            const SqliteReading sqlite = readWithSqlite(probe);
+            EXPECT_EQ(sqlite.check, "ok");
+            EXPECT_EQ(rowsOf(read), sqlite.rows);
+        }
+    }
+    fs::remove(probe);
+}
 
 TEST_F(PreferencesFolder, CompanionsFollowTheKeptFile) {
     writeBytes(store(), std::string(4096, 'x'));
