@@ -1,6 +1,7 @@
 #include "platform/ui_system.hpp"
 
 #include "platform/button.hpp"
+#include "platform/canvas.hpp"
 #include "platform/game_object.hpp"
 #include "platform/input.hpp"
 #include "platform/ui_nodes.hpp"
@@ -17,6 +18,16 @@ namespace {
 constexpr float kAcrossWeight = 2.0f;
 // Canvas points a centre must lie ahead of the focus's to count as lying that way.
 constexpr float kAheadEpsilon = 0.5f;
+
+// A button belongs to its nearest canvas.
+bool underHoldingCanvas(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const Canvas* canvas = t->gameObject().getComponent<Canvas>()) {
+            return canvas->aboveHold;
+        }
+    }
+    return false;
+}
 
 Button* usableButton(const UiNode& node) {
     Button* b = node.object->getComponent<Button>();
@@ -59,10 +70,15 @@ Button* UiSystem::focusable(const UiNode& node) {
     return b && node.alpha > 0.0f ? b : nullptr;
 }
 
+bool UiSystem::takesInput(const GameObject& object) const {
+    return !world_.screenHeld() || underHoldingCanvas(object);
+}
+
 Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
     const std::vector<UiNode> nodes = uiNodesInDrawOrder(world_);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (Button* b = usableButton(*it); b && b->hitRect().contains(canvasPoint)) {
+        if (Button* b = usableButton(*it);
+            b && b->hitRect().contains(canvasPoint) && takesInput(*it->object)) {
             return b;
         }
     }
@@ -71,18 +87,41 @@ Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
 
 Button* UiSystem::button(std::string_view name) const {
     for (const UiNode& node : uiNodesInDrawOrder(world_)) {
-        if (Button* b = usableButton(node); b && node.object->name() == name) {
+        if (Button* b = usableButton(node);
+            b && node.object->name() == name && takesInput(*node.object)) {
             return b;
         }
     }
     return nullptr;
 }
 
+bool UiSystem::closeHold() {
+    if (!world_.screenHeld()) {
+        return false;
+    }
+    for (const UiNode& node : uiNodesInDrawOrder(world_)) {
+        if (Button* b = usableButton(node);
+            b && b->closesHold && underHoldingCanvas(*node.object)) {
+            tapNow(*b, kFocusHolder);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UiSystem::backPressed(const Input& input) {
+    return input.GetKeyDown("escape") ||
+           (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
+}
+
 void UiSystem::process(const Input& input) {
     for (const Pointer& p : input.pointers()) {
         const Vec2 at = world_.viewport().windowToCanvas(p.window);
         if (p.pressedThisFrame) {
-            setFocused(nullptr);
+            // The scene's focus is left as it was for when the hold ends.
+            if (!world_.screenHeld()) {
+                setFocused(nullptr);
+            }
             if (Button* b = buttonAt(at)) {
                 pointerTargets_[p.id] = b->gameObject().id();
                 b->press(p.id);
@@ -96,7 +135,8 @@ void UiSystem::process(const Input& input) {
             GameObject* target = world_.object(it->second);
             pointerTargets_.erase(it);
             if (Button* b = target ? target->getComponent<Button>() : nullptr) {
-                if (b->hitRect().contains(at) && b->interactable && b->isActiveAndEnabled()) {
+                if (b->hitRect().contains(at) && b->interactable && b->isActiveAndEnabled() &&
+                    takesInput(*target)) {
                     click(*b, p.id);
                 } else {
                     b->release(p.id, false);
@@ -104,7 +144,11 @@ void UiSystem::process(const Input& input) {
             }
         }
     }
-    if (keyboardFocus_) {
+    if (world_.screenHeld()) {
+        if (backPressed(input)) {
+            closeHold();
+        }
+    } else if (keyboardFocus_) {
         processFocus(input);
     }
     heldDirection_ = {input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};
@@ -130,9 +174,7 @@ void UiSystem::processFocus(const Input& input) {
             tapNow(*b, kFocusHolder);
         }
     }
-    const bool back = input.GetKeyDown("escape") ||
-                      (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
-    if (back && backAction_) {
+    if (backPressed(input) && backAction_) {
         // The action may replace itself.
         const std::function<void()> action = backAction_;
         action();

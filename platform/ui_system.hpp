@@ -13,6 +13,7 @@
 namespace sky {
 
 class Button;
+class GameObject;
 class Input;
 class World;
 struct UiNode;
@@ -24,6 +25,10 @@ struct UiNode;
 // left stick) move it to the nearest focusable button that way, return or space (the gamepad's
 // A) clicks it, escape (the gamepad's Start or B) runs the back action. It is off by default,
 // because in play the arrows run and space jumps, and a scene load turns it off again.
+//
+// While the world is held by a full-screen advert, only the buttons above the hold
+// (Canvas::aboveHold) take presses, taps and holds; a press made before goes on to its release,
+// without a click. The focus rests, and the back key taps the way out (Button::closesHold).
 class UiSystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
@@ -40,6 +45,10 @@ public:
     // The topmost usable button at a canvas point; usable buttons by name.
     Button* buttonAt(Vec2 canvasPoint) const;
     Button* button(std::string_view name) const;
+    // Taps the way out of the hold, as the back key does; false when there is none to tap.
+    bool closeHold();
+    // Escape (Android's back, the gamepad's Start) or the gamepad's B.
+    static bool backPressed(const Input& input);
 
     void setKeyboardFocus(bool on);
     bool keyboardFocus() const { return keyboardFocus_; }
@@ -57,6 +66,7 @@ private:
     static constexpr int kTapHolder = kScriptedHolder - 1;
     static constexpr int kFocusHolder = kScriptedHolder - 2;
 
+    bool takesInput(const GameObject& object) const;
     void click(Button& button, int holder);
     void tapNow(Button& button, int holder);
     void processFocus(const Input& input);
