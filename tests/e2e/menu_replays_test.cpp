@@ -61,5 +61,27 @@ TEST(MenuReplayTest, AFreshInstallPlaysTheFirstLevelFromTheMenuAndBuysACard) {
     EXPECT_EQ(get("Coins"), "500\n");
 }
 
+// The hand-written menu taps with the demo player at the controls, as menu-level-0.rpl was made:
+// it wins level 0, and the advert that comes up over the win screen it closes itself, so that the
+// last tap leads back to the menu.
+TEST(MenuReplayTest, TheDemoPlayerClosesTheWinAdvertOnItsOwn) {
+    TempFolder data;
+    const auto run =
+        runSkyvale("--replay " + replayFile("menu-level-0-taps") +
+                   " --autoplay --max-seconds 34 --data-dir " + data.quoted() + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> path;
+    for (const auto& e : eventLines(run.out)) {
+        const std::string name = e["event"];
+        if (name == "win" || name == "ad_shown" || name == "ad_closed") {
+            path.push_back(name + (e.contains("kind") ? " " + e["kind"].get<std::string>() : ""));
+        } else if (name == "scene_loaded" && !path.empty()) {
+            path.push_back("scene " + e["scene"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(path, (std::vector<std::string>{"win", "ad_shown interstitial",
+                                              "ad_closed interstitial", "scene Menu"}));
+}
+
 } // namespace
 } // namespace sky
