@@ -124,6 +124,7 @@ TEST(GameSceneAdvertTest, TheDeathAdvertHoldsTheGameOverAndItGoesOnAfterTheClose
     for (const std::string& name : game.eventsSince(shownAt)) {
         EXPECT_EQ(name, "ad_loaded") << "only the provider's next advert comes in meanwhile";
     }
+    ASSERT_EQ(game.events("scene_loaded").size(), 1u) << "the level did not start again";
     EXPECT_EQ(game.playerAt(), at);
     EXPECT_EQ(game.world.time().time, gameTime);
     EXPECT_TRUE(game.audio->paused());
