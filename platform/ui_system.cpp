@@ -29,6 +29,12 @@ bool underHoldingCanvas(const GameObject& object) {
     return false;
 }
 
+// Escape (Android's back, the gamepad's Start) or the gamepad's B.
+bool backPressed(const Input& input) {
+    return input.GetKeyDown("escape") ||
+           (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
+}
+
 Button* usableButton(const UiNode& node) {
     Button* b = node.object->getComponent<Button>();
     return b && b->isActiveAndEnabled() && b->interactable && node.interactable ? b : nullptr;
@@ -95,23 +101,17 @@ Button* UiSystem::button(std::string_view name) const {
     return nullptr;
 }
 
-bool UiSystem::closeHold() {
+void UiSystem::closeHold() {
     if (!world_.screenHeld()) {
-        return false;
+        return;
     }
     for (const UiNode& node : uiNodesInDrawOrder(world_)) {
         if (Button* b = usableButton(node);
             b && b->closesHold && underHoldingCanvas(*node.object)) {
             tapNow(*b, kFocusHolder);
-            return true;
+            return;
         }
     }
-    return false;
-}
-
-bool UiSystem::backPressed(const Input& input) {
-    return input.GetKeyDown("escape") ||
-           (input.GetButtonDown("Fire2") && input.lastDevice() == Device::Gamepad);
 }
 
 void UiSystem::process(const Input& input) {

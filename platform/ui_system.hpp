@@ -45,10 +45,8 @@ public:
     // The topmost usable button at a canvas point; usable buttons by name.
     Button* buttonAt(Vec2 canvasPoint) const;
     Button* button(std::string_view name) const;
-    // Taps the way out of the hold, as the back key does; false when there is none to tap.
-    bool closeHold();
-    // Escape (Android's back, the gamepad's Start) or the gamepad's B.
-    static bool backPressed(const Input& input);
+    // Taps the way out of the hold, as the back key does.
+    void closeHold();
 
     void setKeyboardFocus(bool on);
     bool keyboardFocus() const { return keyboardFocus_; }
