@@ -23,6 +23,8 @@ using test::Presses;
 constexpr int kHeldFrames = 90;
 constexpr float kWaitSeconds = 0.5f; // 30 frames
 constexpr int kClipFrames = 30;
+constexpr int kSampleRate = 6000;
+constexpr int kSamplesPerFrame = kSampleRate / 60;
 
 // The scene below the advert: its moments, a routine that runs every frame, one that waits, and
 // the input edges its update reads.
@@ -197,7 +199,8 @@ TEST_F(ScreenHoldTest, SoundStopsWhereItIsAndGoesOnAfterTheClose) {
     AudioSource& effect = sounds.addComponent<AudioSource>();
     AudioSource& music = sounds.createChild("Music").addComponent<AudioSource>();
     music.loop = true;
-    const ClipId clip = audio->createClip(std::vector<std::int16_t>(kClipFrames * 100), 6000);
+    const ClipId clip =
+        audio->createClip(std::vector<std::int16_t>(kClipFrames * kSamplesPerFrame), kSampleRate);
     effect.Play(clip);
     music.Play(clip);
     frames(9);
