@@ -28,8 +28,13 @@ public:
     virtual void showRewarded() = 0;
     // Rewarded-video events go to the listener (one at a time; setting another replaces it).
     virtual void setListener(Listener listener) = 0;
+    // True while a full-screen advert (interstitial or rewarded video) has the screen, as an SDK's
+    // advert takes it: the world holds its game meanwhile. It changes only in update(), so a
+    // frame is held as a whole, the one the advert is closed in too.
+    virtual bool holdsScreen() const = 0;
 
-    // Called by the runtime once per frame, before the frame, with real (unscaled) seconds.
+    // Called by the runtime once per frame, first of all (before the frame's input), with real
+    // (unscaled) seconds.
     virtual void update(World& world, float unscaledSeconds) = 0;
 };
 

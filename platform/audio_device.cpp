@@ -142,8 +142,18 @@ void AudioDevice::setMuted(bool muted) {
     }
 }
 
+void AudioDevice::setPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    if (mixer_) {
+        mixer_->setPaused(paused);
+    }
+}
+
 void AudioDevice::advance(float seconds) {
-    if (mixer_ || seconds <= 0.0f) {
+    if (mixer_ || paused_ || seconds <= 0.0f) {
         return;
     }
     const std::int64_t step = toNanoseconds(seconds);

@@ -45,6 +45,11 @@ public:
     void setMuted(bool muted);
     bool muted() const { return muted_; }
 
+    // Every source stops where it is, music included, and goes on from there when let go;
+    // paused sources keep playing, and time does not move them on.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
     // Game time for the simulated and the silent device; a device that is heard ignores it.
     void advance(float seconds);
     bool simulated() const { return simulated_; }
@@ -70,6 +75,7 @@ private:
 
     bool simulated_;
     bool muted_ = false;
+    bool paused_ = false;
     std::unique_ptr<AudioMixer> mixer_; // null when nothing is heard
     std::vector<Clip> clips_;           // ClipId value - 1
     std::unordered_map<std::string, ClipId> loaded_;

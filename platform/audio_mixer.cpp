@@ -80,6 +80,10 @@ void AudioMixer::play(int channel, int chunk, float volume, bool loop) {
     Mix_Volume(channel, mixerVolume(volume));
     Mix_PlayChannel(channel, chunks_[static_cast<std::size_t>(chunk)],
                     loop ? kLoopForever : kPlayOnce);
+    // Starting a channel lets it go even while the rest are held.
+    if (paused_) {
+        Mix_Pause(channel);
+    }
 }
 
 void AudioMixer::halt(int channel) {
@@ -96,6 +100,15 @@ void AudioMixer::setVolume(int channel, float volume) {
 
 void AudioMixer::setMuted(bool muted) {
     Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+void AudioMixer::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused) {
+        Mix_Pause(kAllChannels);
+    } else {
+        Mix_Resume(kAllChannels);
+    }
 }
 
 } // namespace sky

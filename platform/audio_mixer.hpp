@@ -24,11 +24,14 @@ public:
     bool playing(int channel) const;
     void setVolume(int channel, float volume);
     void setMuted(bool muted);
+    // Holds every channel where it is; a clip started meanwhile waits too.
+    void setPaused(bool paused);
 
 private:
     AudioMixer() = default;
 
     std::vector<Mix_Chunk*> chunks_;
+    bool paused_ = false;
 };
 
 } // namespace sky

@@ -18,6 +18,8 @@ public:
     float hitPadding = 0.0f;
     // Where a menu's keyboard or gamepad focus lands first, instead of the top-left button.
     bool defaultFocus = false;
+    // The way out of what holds the screen (an advert's close control): the back key taps it.
+    bool closesHold = false;
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::function<void()> onClick;

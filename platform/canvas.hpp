@@ -8,6 +8,9 @@ namespace sky {
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // Drawn by what holds the screen (a full-screen advert): while the world is held, only the
+    // buttons under such a canvas take input.
+    bool aboveHold = false;
 };
 
 } // namespace sky

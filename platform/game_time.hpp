@@ -22,6 +22,13 @@ struct GameTime {
         unscaledTime += unscaledSeconds;
         ++frameCount;
     }
+    // A frame in which the game is held: real time and the frame count go on, game time does not.
+    void hold(float unscaledSeconds) {
+        unscaledDeltaTime = unscaledSeconds;
+        deltaTime = 0.0f;
+        unscaledTime += unscaledSeconds;
+        ++frameCount;
+    }
 };
 
 } // namespace sky

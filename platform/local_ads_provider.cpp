@@ -160,6 +160,7 @@ void LocalAdsProvider::syncOverlays(World& world) {
     syncBanner(world);
     syncOverlay(world, interstitial_);
     syncOverlay(world, rewarded_);
+    holding_ = interstitial_.view != View::Hidden || rewarded_.view != View::Hidden;
 }
 
 GameObject& LocalAdsProvider::canvas(World& world) {
@@ -167,7 +168,9 @@ GameObject& LocalAdsProvider::canvas(World& world) {
         return *existing;
     }
     GameObject& root = world.createObject(kCanvasName);
-    root.addComponent<Canvas>().sortingOrder = kOverlaySortingOrder;
+    Canvas& layer = root.addComponent<Canvas>();
+    layer.sortingOrder = kOverlaySortingOrder;
+    layer.aboveHold = true;
     RectTransform::stretch(root.addComponent<RectTransform>());
     world.keepAcrossLoads(root);
     canvas_ = root.id();
@@ -192,7 +195,10 @@ void LocalAdsProvider::syncBanner(World& world) {
     r.anchorMax = {1.0f, 1.0f};
     r.pivot = {0.5f, 1.0f};
     r.sizeDelta = {0.0f, kBannerHeight};
-    strip.addComponent<Image>().color = kBannerColour;
+    // Taps pass through a banner to the scene, as they do through an SDK's.
+    Image& back = strip.addComponent<Image>();
+    back.color = kBannerColour;
+    back.raycastTarget = false;
     label(strip, "Advert - Skyvale's own banner", kBannerPoints);
     bannerPanel_ = strip.id();
 }
@@ -222,8 +228,6 @@ GameObject& LocalAdsProvider::buildOverlayPanel(World& world, Overlay& overlay) 
     GameObject& panel = canvas(world).createChild(std::string("Ad ") + overlay.kind);
     RectTransform::stretch(panel.addComponent<RectTransform>());
     panel.addComponent<Image>().color = kPanelColour;
-    // Presses that miss the close control land here, not on the scene's buttons underneath.
-    panel.addComponent<Button>();
 
     GameObject& title = panel.createChild("AdTitle");
     RectTransform::place(title.addComponent<RectTransform>(), kTitleAnchor, {}, kTitleSize);
@@ -240,6 +244,7 @@ GameObject& LocalAdsProvider::buildOverlayPanel(World& world, Overlay& overlay) 
     label(closeControl, "X", kClosePoints);
     Button& button = closeControl.addComponent<Button>();
     button.hitPadding = kCloseHitPadding;
+    button.closesHold = true;
     // The panel outlives its own close control, so the reference stays good while it can fire.
     button.onClick = [this, &overlay, &panel] { close(overlay, panel); };
 
@@ -261,6 +266,7 @@ void LocalAdsProvider::close(Overlay& overlay, GameObject& panel) {
     }
     overlay.view = View::Hidden;
     overlay.panel = kNoObject;
+    panel.world().events().emit("ad_closed", {{"kind", overlay.kind}});
     panel.world().destroy(panel);
     if (overlay.paysReward) {
         queued_.push_back(Event::RewardedClosed);

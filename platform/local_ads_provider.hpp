@@ -13,7 +13,8 @@ class GameObject;
 // The advertising provider that ships with the game. Adverts "load" after a delay of real time
 // and appear as overlays drawn over every scene: a full-screen advert with a close control, a
 // rewarded video that pays after a countdown and only then offers its close control, and a banner
-// strip at the bottom. The overlays live on a canvas kept across scene loads.
+// strip at the bottom. The overlays live on a canvas kept across scene loads; a full-screen one
+// holds the screen, and its close control is the way out that the back key taps.
 class LocalAdsProvider : public AdsProvider {
 public:
     static constexpr float kDefaultLoadSeconds = 1.5f;
@@ -40,6 +41,7 @@ public:
     bool rewardedLoaded() const override;
     void showRewarded() override;
     void setListener(Listener listener) override { listener_ = std::move(listener); }
+    bool holdsScreen() const override { return holding_; }
 
     void update(World& world, float unscaledSeconds) override;
 
@@ -90,6 +92,8 @@ private:
     ObjectId canvas_ = kNoObject;
     // Object ids mean something only in the world they were made in.
     const World* overlayWorld_ = nullptr;
+    // A full-screen overlay was up at the last update.
+    bool holding_ = false;
 
     Listener listener_;
     std::vector<Event> queued_;

@@ -90,6 +90,12 @@ public:
             }
             world_.input().beginFrame();
             world_.ui().beginFrame();
+            const float dt = frameSeconds();
+            // First, so that a full-screen advert that comes or goes now does so for the whole
+            // frame: all of its input goes to the advert, or all of it to the scene.
+            if (AdsProvider* ads = world_.ads()) {
+                ads->update(world_, dt);
+            }
             if (!pollEvents()) {
                 return "quit";
             }
@@ -98,11 +104,6 @@ public:
             }
             world_.ui().process(world_.input());
             desktopKeys();
-
-            const float dt = frameSeconds();
-            if (AdsProvider* ads = world_.ads()) {
-                ads->update(world_, dt);
-            }
             world_.frame(dt);
             prefs_.commit();
             saveNotice_.update(world_, prefs_.savingBlocked());

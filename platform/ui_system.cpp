@@ -1,6 +1,7 @@
 #include "platform/ui_system.hpp"
 
 #include "platform/button.hpp"
+#include "platform/canvas.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
 #include "platform/input.hpp"
@@ -19,6 +20,16 @@ namespace {
 constexpr float kAcrossWeight = 2.0f;
 // Canvas points a centre must lie ahead of the focus's to count as lying that way.
 constexpr float kAheadEpsilon = 0.5f;
+
+// A button belongs to its nearest canvas.
+bool underHoldingCanvas(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const Canvas* canvas = t->gameObject().getComponent<Canvas>()) {
+            return canvas->aboveHold;
+        }
+    }
+    return false;
+}
 
 Button* usableButton(const UiNode& node) {
     Button* b = node.object->getComponent<Button>();
@@ -83,11 +94,15 @@ Button* UiSystem::focusable(const UiNode& node) {
     return b && reachable(node) ? b : nullptr;
 }
 
+bool UiSystem::takesInput(const GameObject& object) const {
+    return !world_.screenHeld() || underHoldingCanvas(object);
+}
+
 // From the top down, the first thing the eye finds under the point decides.
 Button* UiSystem::buttonAt(Vec2 canvasPoint) const {
     const std::vector<UiNode> nodes = uiNodesInDrawOrder(world_);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (!reachable(*it)) {
+        if (!reachable(*it) || !takesInput(*it->object)) {
             continue;
         }
         if (Button* b = focusable(*it); b && b->hitRect().contains(canvasPoint)) {
@@ -110,11 +125,27 @@ Button* UiSystem::button(std::string_view name) const {
     return nullptr;
 }
 
+void UiSystem::closeHold() {
+    if (!world_.screenHeld()) {
+        return;
+    }
+    for (const UiNode& node : uiNodesInDrawOrder(world_)) {
+        if (Button* b = usableButton(node);
+            b && b->closesHold && underHoldingCanvas(*node.object)) {
+            tapNow(*b, kFocusHolder);
+            return;
+        }
+    }
+}
+
 void UiSystem::process(Input& input) {
     for (const Pointer& p : input.pointers()) {
         const Vec2 at = world_.viewport().windowToCanvas(p.window);
         if (p.pressedThisFrame) {
-            dropFocus();
+            // The scene's focus is left as it was for when the hold ends.
+            if (!world_.screenHeld()) {
+                dropFocus();
+            }
             if (Button* b = buttonAt(at)) {
                 pointerTargets_[p.id] = b->gameObject().id();
                 b->press(p.id);
@@ -137,7 +168,11 @@ void UiSystem::process(Input& input) {
             }
         }
     }
-    if (keyboardFocus_) {
+    if (world_.screenHeld()) {
+        if (backPressed(input)) {
+            closeHold();
+        }
+    } else if (keyboardFocus_) {
         processFocus(input);
     }
     heldDirection_ = {input.GetAxisRaw("Horizontal"), input.GetAxisRaw("Vertical")};

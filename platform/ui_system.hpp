@@ -26,6 +26,10 @@ struct UiNode;
 // A) clicks it, escape (the gamepad's Start or B) runs the back action. It is off by default,
 // because in play the arrows run and space jumps, and a scene load turns it off again. While it
 // is on, return and space belong to it: the rest of the frame does not see them go down.
+//
+// While the world is held by a full-screen advert, only the buttons above the hold
+// (Canvas::aboveHold) take presses, taps and holds; a press made before goes on to its release,
+// without a click. The focus rests, and the back key taps the way out (Button::closesHold).
 class UiSystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
@@ -45,6 +49,8 @@ public:
     Button* buttonAt(Vec2 canvasPoint) const;
     // The named button, if a pointer at its middle would press it.
     Button* button(std::string_view name) const;
+    // Taps the way out of the hold, as the back key does.
+    void closeHold();
 
     void setKeyboardFocus(bool on);
     bool keyboardFocus() const { return keyboardFocus_; }
@@ -68,6 +74,7 @@ private:
     static constexpr int kTapHolder = kScriptedHolder - 1;
     static constexpr int kFocusHolder = kScriptedHolder - 2;
 
+    bool takesInput(const GameObject& object) const;
     void click(Button& button, int holder);
     void tapNow(Button& button, int holder);
     void processFocus(Input& input);

@@ -1,5 +1,8 @@
 #include "platform/world.hpp"
 
+#include "platform/ads_provider.hpp"
+#include "platform/audio_device.hpp"
+
 #include <algorithm>
 #include <iostream>
 #include <stdexcept>
@@ -303,11 +306,27 @@ void World::fixedStep() {
     flushRemovals();
 }
 
-void World::frame(float unscaledSeconds) {
-    time_.advance(unscaledSeconds);
+bool World::screenHeld() const {
+    return services_.ads && services_.ads->holdsScreen();
+}
+
+void World::steerInput() {
     for (InputDriver* driver : inputDrivers_) {
         driver->steer(input_);
     }
+}
+
+void World::frame(float unscaledSeconds) {
+    const bool held = screenHeld();
+    if (services_.audio) {
+        services_.audio->setPaused(held);
+    }
+    if (held) {
+        holdFrame(unscaledSeconds);
+        return;
+    }
+    time_.advance(unscaledSeconds);
+    steerInput();
     runStarts();
 
     fixedAccumulator_ += time_.deltaTime;
@@ -327,6 +346,15 @@ void World::frame(float unscaledSeconds) {
     tickDelayedRemovals();
     flushRemovals();
     applyPendingSceneLoad();
+}
+
+// Nothing of the game runs: no starts, steps, updates, routines or delayed removals, and a
+// requested scene load waits. The demo player's hands still move, and the advert's own overlay
+// may remove its parts.
+void World::holdFrame(float unscaledSeconds) {
+    time_.hold(unscaledSeconds);
+    steerInput();
+    flushRemovals();
 }
 
 void World::tickDelayedRemovals() {

@@ -111,8 +111,12 @@ public:
     void applyPendingSceneLoad();
 
     // One frame, drawing excepted: starts, fixed steps, updates, routines, after-frame steps,
-    // removals, then a requested scene load.
+    // removals, then a requested scene load. While the screen is held, only the clock's real time
+    // and frame count, the input drivers and the removals of the frame's safe point go on.
     void frame(float unscaledSeconds);
+    // A full-screen advert has the screen: game time stands still, the scene's buttons take no
+    // input and its sound is paused, until the advert closes.
+    bool screenHeld() const;
 
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
@@ -169,6 +173,8 @@ private:
     void goLive(Component& component);
     void leaveLive(Component& component);
     void runStarts();
+    void steerInput();
+    void holdFrame(float unscaledSeconds);
     void fixedStep();
     template <class Fn> void eachLive(std::vector<Component*>& list, Fn call);
     void flushRemovals();

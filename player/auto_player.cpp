@@ -25,6 +25,8 @@ constexpr int kPlanFrames = 240;
 constexpr float kRisingGravity = 3.0f;
 constexpr float kFallingGravity = 2.5f;
 constexpr float kFallCap = 13.0f;
+// Summed frame times fall a hair short of a whole second now and then.
+constexpr double kTimeEpsilon = 1e-6;
 
 } // namespace
 
@@ -139,10 +141,26 @@ void AutoPlayer::strike(Input& input, GameObject* target, double now) {
     }
 }
 
+// Game time stands still under the advert, so the watch counts real time.
+void AutoPlayer::closeAdvert() {
+    const double now = world().time().unscaledTime;
+    if (!advertSince_) {
+        advertSince_ = now;
+    }
+    if (now - *advertSince_ + kTimeEpsilon >= advertWatch) {
+        world().ui().closeHold();
+    }
+}
+
 void AutoPlayer::steer(Input& input) {
     if (!movement_ || !isActiveAndEnabled()) {
         return;
     }
+    if (world().screenHeld()) {
+        closeAdvert();
+        return;
+    }
+    advertSince_.reset();
     const double now = world().time().time;
     GameObject* target = movement_->stopCommands ? nullptr : targetInReach();
     strike(input, target, now);

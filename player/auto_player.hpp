@@ -3,6 +3,8 @@
 #include "platform/component.hpp"
 #include "platform/world.hpp"
 
+#include <optional>
+
 namespace sky {
 
 class PlayerMovement;
@@ -12,6 +14,7 @@ class Rigidbody2D;
 // presses jump, as a person at the keyboard would, when a wall, a gap or spikes come up ahead,
 // and jumps again in the air when the first jump will not do. It stops to strike whatever enemy
 // or container stands within its reach, and after opening a chest waits for the treasure to land.
+// A full-screen advert it meets it watches for a moment and closes, as a player would.
 class AutoPlayer : public Component, public InputDriver {
 public:
     static constexpr float kBodyHalfWidth = 0.3f;
@@ -21,6 +24,7 @@ public:
     float gapDepth = 3.0f;     // a drop deeper than this ahead counts as a gap
     float strikeEvery = 0.2f;  // seconds between two strike presses while something is in reach
     float lootWait = 1.0f;     // seconds to stand after striking a chest open
+    float advertWatch = 1.0f;  // real seconds it watches a full-screen advert before closing it
 
     void start() override;
     void onDestroy() override;
@@ -37,6 +41,7 @@ private:
     bool grounded() const;
     GameObject* targetInReach() const;
     void strike(Input& input, GameObject* target, double now);
+    void closeAdvert();
 
     PlayerMovement* movement_ = nullptr;
     Rigidbody2D* body_ = nullptr;
@@ -47,6 +52,7 @@ private:
     bool fireHeld_ = false;
     double struckAt_ = -1.0;
     double waitUntil_ = 0.0;
+    std::optional<double> advertSince_; // real time at which the advert came up
 };
 
 } // namespace sky

@@ -2,8 +2,10 @@
 #include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ using test::TempFolder;
 using ::testing::HasSubstr;
 
 constexpr int kCoinsBefore = 40;
+constexpr double kGameOverSeconds = 1.25;
 
 std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events,
                                   const std::string& name) {
@@ -105,14 +108,16 @@ TEST(FirstLevelReplayTest, TakesEveryFlameOpensEveryChestAndBanksTheirTreasure) 
     EXPECT_EQ(install.get("Coins"), std::to_string(kCoinsBefore + lying + dropped) + "\n");
 }
 
+std::string spikesLevel() {
+    return " --level-file '" + std::string(test::sourceDir()) + "/tests/e2e/levels/spikes.tmj'";
+}
+
 // Jumping on spikes until the last heart is gone ends the attempt: the same level starts again
 // and the coins picked up in the lost attempt are never banked.
 TEST(LostAttemptReplayTest, DyingOnSpikesRestartsTheLevelAndBanksNothing) {
     FreshInstall install;
-    const std::string level =
-        " --level-file '" + std::string(test::sourceDir()) + "/tests/e2e/levels/spikes.tmj'";
-    const auto run = runSkyvale("--replay " + replayFile("spikes-death") + level + install.dir() +
-                                " --events -");
+    const auto run = runSkyvale("--replay " + replayFile("spikes-death") + spikesLevel() +
+                                install.dir() + " --events -");
     ASSERT_EQ(run.status, 0) << run.out;
     const auto events = eventLines(run.out);
     const auto hurt = named(events, "player_hurt");
@@ -127,6 +132,37 @@ TEST(LostAttemptReplayTest, DyingOnSpikesRestartsTheLevelAndBanksNothing) {
     EXPECT_EQ(loads[1]["level"], loads[0]["level"]);
     EXPECT_EQ(install.get("Coins"), std::to_string(kCoinsBefore) + "\n");
     EXPECT_EQ(install.get("tempCoins"), "0\n") << "the new attempt dropped the lost coins";
+}
+
+// The first game over asks for an advert; by the second it has loaded and comes up. It holds the
+// game over, with keys pressed under it: nothing of the game happens until it is closed, and
+// then the level starts again after the rest of the game over's wait.
+TEST(LostAttemptReplayTest, TheGameOverAdvertHoldsTheGameUntilItIsClosed) {
+    FreshInstall install;
+    const auto run = runSkyvale("--replay " + replayFile("spikes-death-advert") + spikesLevel() +
+                                install.dir() + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = eventLines(run.out);
+    const auto isNamed = [](const char* name) {
+        return [name](const nlohmann::json& e) { return e["event"] == name; };
+    };
+    const auto shown = std::find_if(events.begin(), events.end(), isNamed("ad_shown"));
+    const auto closed = std::find_if(shown, events.end(), isNamed("ad_closed"));
+    ASSERT_NE(closed, events.end());
+    EXPECT_EQ((*shown)["kind"], "interstitial");
+    EXPECT_GT((*closed)["frame"].get<int>() - (*shown)["frame"].get<int>(), 100);
+    EXPECT_EQ((*closed)["t"], (*shown)["t"]) << "game time stood still";
+    for (auto e = std::next(shown); e != closed; ++e) {
+        EXPECT_EQ((*e)["event"], "ad_loaded")
+            << "only the provider's next advert, at frame " << (*e)["frame"];
+    }
+    const auto gameOvers = named(events, "game_over");
+    const auto loads = named(events, "scene_loaded");
+    ASSERT_EQ(gameOvers.size(), 2u);
+    ASSERT_EQ(loads.size(), 3u);
+    EXPECT_GT(loads.back()["frame"], (*closed)["frame"]);
+    EXPECT_NEAR(loads.back()["t"].get<double>() - gameOvers.back()["t"].get<double>(),
+                kGameOverSeconds, 1e-6);
 }
 
 } // namespace

@@ -112,5 +112,50 @@ TEST(MenuReplayTest, ARecordingWithTheDemoPlayerPlaysBackAsItWasPlayed) {
     EXPECT_EQ(scenesAfterTheWin(played.out), std::vector<std::string>{"Menu"});
 }
 
+// The hand-written menu taps with the demo player at the controls, as menu-level-0.rpl was made:
+// it wins level 0, and the advert that comes up over the win screen it closes itself, so that the
+// last tap leads back to the menu.
+TEST(MenuReplayTest, TheDemoPlayerClosesTheWinAdvertOnItsOwn) {
+    TempFolder data;
+    const auto run =
+        runSkyvale("--replay " + replayFile("menu-level-0-taps") +
+                   " --autoplay --max-seconds 34 --data-dir " + data.quoted() + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> path;
+    for (const auto& e : eventLines(run.out)) {
+        const std::string name = e["event"];
+        if (name == "win" || name == "ad_shown" || name == "ad_closed") {
+            path.push_back(name + (e.contains("kind") ? " " + e["kind"].get<std::string>() : ""));
+        } else if (name == "scene_loaded" && !path.empty()) {
+            path.push_back("scene " + e["scene"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(path, (std::vector<std::string>{"win", "ad_shown interstitial",
+                                              "ad_closed interstitial", "scene Menu"}));
+}
+
+// The start screen's video button: while the video has the screen the menu's buttons under it
+// take no tap, from the very frame it comes up; it pays 100 coins, and once it is closed the menu
+// takes its taps again.
+TEST(MenuReplayTest, TheRewardedVideoHoldsTheMenuUntilItIsClosed) {
+    TempFolder data;
+    const std::string dir = " --data-dir " + data.quoted();
+    const auto run =
+        runSkyvale("--replay " + replayFile("menu-rewarded-video") + dir + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> path;
+    for (const auto& e : eventLines(run.out)) {
+        const std::string name = e["event"];
+        if (name == "ad_shown" || name == "ad_closed") {
+            path.push_back(name + " " + e["kind"].get<std::string>());
+        } else if (name == "reward_paid" || name == "screen") {
+            path.push_back(name + (name == "screen" ? " " + e["name"].get<std::string>() : ""));
+        }
+    }
+    EXPECT_EQ(path, (std::vector<std::string>{"ad_shown rewarded", "reward_paid",
+                                              "ad_closed rewarded", "screen cards"}));
+    EXPECT_EQ(runSkyvale("prefs" + dir + " get Coins").out, "100\n");
+}
+
 } // namespace
 } // namespace sky

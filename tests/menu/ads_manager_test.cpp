@@ -34,6 +34,7 @@ public:
     bool rewardedLoaded() const override { return false; }
     void showRewarded() override {}
     void setListener(Listener) override {}
+    bool holdsScreen() const override { return false; }
     void update(World&, float) override {}
 };
 
@@ -86,12 +87,13 @@ protected:
         return n;
     }
     std::string coinLabel() const { return AdsManager::instance->coinText->text; }
-    // Presses the reward button and lets the whole video play and be closed.
+    // Presses the reward button, lets the whole video play and be closed, and waits out the
+    // button's rest, whose game time stood still under the video.
     void watchVideo() {
         AdsManager::instance->rewardAdButton();
         run(kLoadFrames + kVideoFrames + 1);
         world.ui().tap("AdClose");
-        run(1);
+        run(kLockFrames);
     }
 };
 
@@ -126,9 +128,12 @@ TEST_F(AdsManagerTest, ARewardAddsExactlyOneHundredCoinsAndShowsTheTotal) {
     watchVideo();
     EXPECT_EQ(prefs.GetInt(progress::kCoins), 1050);
     EXPECT_EQ(coinLabel(), "1050");
-    const auto& last = world.events().kept().back();
-    EXPECT_EQ(last.value("event", ""), "reward_paid");
-    EXPECT_EQ(last.value("coins", 0), 1050);
+    EXPECT_EQ(logged("reward_paid", ""), 1);
+    for (const auto& e : world.events().kept()) {
+        if (e.value("event", "") == "reward_paid") {
+            EXPECT_EQ(e.value("coins", 0), 1050);
+        }
+    }
 }
 
 TEST_F(AdsManagerTest, UnshownRequestsDoNotMakeALaterVideoPayMoreThanOnce) {

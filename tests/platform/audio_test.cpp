@@ -4,6 +4,7 @@
 #include "platform/game_time.hpp"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +342,29 @@ TEST_F(AudioRealDevice, SourcesBeyondTheMixersDefaultChannelsPlay) {
     audio->stop(sources.front());
     EXPECT_FALSE(audio->isPlaying(sources.front()));
     EXPECT_TRUE(audio->isPlaying(sources.back()));
+}
+
+// A source's handle is its mixer channel.
+TEST_F(AudioRealDevice, APauseHoldsEveryChannelAndAClipStartedMeanwhile) {
+    const ClipId clip = makeClip(*audio, kRate * 2);
+    const int effect = audio->createSource();
+    const int music = audio->createSource();
+    const int late = audio->createSource();
+    audio->play(effect, clip);
+    audio->play(music, clip, 1.0f, true);
+    audio->setPaused(true);
+    audio->play(late, clip);
+    for (const int source : {effect, music, late}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(Mix_Paused(source), 1);
+        EXPECT_TRUE(audio->isPlaying(source)) << "a paused clip is not over";
+    }
+    audio->setPaused(false);
+    for (const int source : {effect, music, late}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(Mix_Paused(source), 0);
+        EXPECT_TRUE(audio->isPlaying(source));
+    }
 }
 
 TEST_F(AudioRealDevice, AdvanceLeavesTimingToTheDevice) {

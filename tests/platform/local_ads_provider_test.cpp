@@ -4,7 +4,8 @@
 #include "platform/rect_transform.hpp"
 #include "platform/text.hpp"
 #include "platform/ui_nodes.hpp"
-#include "support/world_fixture.hpp"
+#include "platform/world.hpp"
+#include "support/counting_button.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -20,9 +21,10 @@ constexpr int kLoadFrames = 90;   // the default 1.5 s
 constexpr int kVideoFrames = 300; // the default 5 s
 
 // Runs frames as the runtime does: the provider's update with real time, then the frame.
-class LocalAdsTest : public test::WorldTest {
+class LocalAdsTest : public ::testing::Test {
 protected:
     LocalAdsProvider ads;
+    World world{WorldServices{nullptr, nullptr, &ads}};
     // Each event the listener heard, and whether the provider's update was running then.
     std::vector<std::pair<Event, bool>> heard;
     bool updating = false;
@@ -37,7 +39,7 @@ protected:
             updating = true;
             ads.update(world, GameTime::kFixedDeltaTime);
             updating = false;
-            frames(1);
+            world.frame(GameTime::kFixedDeltaTime);
         }
     }
     int logged(const std::string& name, const std::string& kind) const {
@@ -195,9 +197,8 @@ TEST_F(LocalAdsTest, OverlaysSurviveSceneLoadsAndComeBackIfRemoved) {
     ads.showBanner("unit");
     showLoadedInterstitial();
     world.loadScene("Game");
-    frames(1); // the load, with no provider update after it to build anything again
-    ASSERT_NE(overlay("interstitial"), nullptr);
-    EXPECT_NE(world.find("AdBanner"), nullptr);
+    run(1);
+    EXPECT_EQ(world.find("Level"), nullptr) << "a load waits while the advert holds the screen";
 
     world.destroy(*world.find("Adverts"));
     run(2);
@@ -205,8 +206,11 @@ TEST_F(LocalAdsTest, OverlaysSurviveSceneLoadsAndComeBackIfRemoved) {
     EXPECT_NE(world.find("AdBanner"), nullptr);
     EXPECT_EQ(logged("ad_shown", "interstitial"), 1) << "building it again is no second showing";
     world.ui().tap("AdClose");
-    run(1);
+    ads.update(world, GameTime::kFixedDeltaTime);
+    world.frame(GameTime::kFixedDeltaTime); // the load, with no update to build anything again
     EXPECT_EQ(overlay("interstitial"), nullptr);
+    EXPECT_NE(world.find("Level"), nullptr);
+    EXPECT_NE(world.find("AdBanner"), nullptr);
 }
 
 TEST_F(LocalAdsTest, TheBannerSitsAtTheBottomAndGoesWhenHidden) {
@@ -230,6 +234,20 @@ TEST_F(LocalAdsTest, TheBannerSitsAtTheBottomAndGoesWhenHidden) {
     ads.hideBanner();
     run(1);
     EXPECT_EQ(world.find("AdBanner"), nullptr);
+}
+
+// The banner is only a picture over the scene: a tap on it reaches the button beneath.
+TEST_F(LocalAdsTest, TapsGoThroughTheBanner) {
+    ads.showBanner("unit");
+    run(kLoadFrames);
+    const Rect strip = world.find("AdBanner")->getComponent<RectTransform>()->rect();
+    const Vec2 middle{strip.x + strip.w / 2.0f, strip.y + strip.h / 2.0f};
+    test::Presses presses;
+    GameObject& scene = test::canvasObject(world, "Scene canvas");
+    RectTransform::stretch(scene.addComponent<RectTransform>());
+    test::countingButton(scene, "Beneath", middle, {200.0f, strip.h}, presses);
+    run(1);
+    EXPECT_EQ(world.ui().buttonAt(middle), world.find("Beneath")->getComponent<Button>());
 }
 
 } // namespace

@@ -241,6 +241,7 @@ public:
     bool rewardedLoaded() const override { return false; }
     void showRewarded() override {}
     void setListener(Listener) override {}
+    bool holdsScreen() const override { return false; }
     void update(World&, float) override {}
 
 private:
