@@ -180,7 +180,9 @@ void UiSystem::process(Input& input) {
 
 void UiSystem::processFocus(Input& input) {
     if (!focused()) {
-        setFocused(nullptr);
+        // A highlight whose button went (covered by a box that came up, say) moves to what is
+        // there now, so the keys can answer the box at once.
+        setFocused(focused_ ? firstFocus(focusCandidates()) : nullptr);
     }
     if (defaultPending_) {
         const std::vector<Button*> buttons = focusCandidates();
@@ -256,6 +258,11 @@ std::vector<Button*> UiSystem::focusCandidates() const {
     if (screen_ && world_.object(*screen_)) {
         std::erase_if(buttons,
                       [this](const Button* b) { return !isWithin(b->gameObject(), *screen_); });
+    }
+    // Keys reach what a finger would: nothing under a box that covers it. An advert's hold covers
+    // all, but the focus rests there for when it ends.
+    if (!world_.screenHeld()) {
+        std::erase_if(buttons, [this](Button* b) { return buttonAt(centreOf(*b)) != b; });
     }
     return buttons;
 }

@@ -344,8 +344,10 @@ void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Soun
         .color = kInk;
     wideButton(world, box, "ResetYes", "Yes", {kCentre, {-130.0f, 60.0f}, {200.0f, 64.0f}},
                [&data] { data.ResetData(); });
-    wideButton(world, box, "ResetNo", "No", {kCentre, {130.0f, 60.0f}, {200.0f, 64.0f}},
-               [&data] { data.HideQuestionBox(); });
+    // The keys land on No first: a stray Enter must not wipe the progress.
+    wideButton(world, box, "ResetNo", "No", {kCentre, {130.0f, 60.0f}, {200.0f, 64.0f}}, [&data] {
+        data.HideQuestionBox();
+    }).defaultFocus = true;
     data.QuestionBox = &dimmer.gameObject();
 }
 

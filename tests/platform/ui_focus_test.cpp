@@ -378,6 +378,34 @@ TEST_F(UiFocusTest, FocusDropsWhenItsButtonStopsBeingUsable) {
     }
 }
 
+// A box that comes up over the focused button takes the highlight onto its own buttons, and the
+// directions never reach under it again until it goes.
+TEST_F(UiFocusTest, ABoxOverTheFocusTakesTheKeysOntoItsButtons) {
+    button("Left", {400.0f, 360.0f});
+    button("Right", {880.0f, 360.0f});
+    GameObject& box = canvas.createChild("Box");
+    RectTransform::stretch(box.addComponent<RectTransform>());
+    box.addComponent<Image>();
+    button("Answer", {640.0f, 600.0f}, &box);
+    box.setActive(false);
+    world.ui().setKeyboardFocus(true);
+    press("right");
+    ASSERT_EQ(focusedName(), "Left");
+    box.setActive(true);
+    step();
+    EXPECT_EQ(focusedName(), "Answer");
+    for (const char* key : {"up", "left", "right", "down"}) {
+        press(key);
+        EXPECT_EQ(focusedName(), "Answer") << key;
+    }
+    press("return");
+    EXPECT_EQ(presses["Answer"].clicked, 1);
+    EXPECT_EQ(presses["Left"].clicked + presses["Right"].clicked, 0);
+    box.setActive(false);
+    step();
+    EXPECT_EQ(focusedName(), "Left") << "the screen's buttons come back with the box gone";
+}
+
 TEST_F(UiFocusTest, TheFocusedButtonIsDrawnWithALightFrame) {
     std::unique_ptr<RenderDevice> device = RenderDevice::createOffscreen(1280, 720);
     ASSERT_NE(device, nullptr);

@@ -86,5 +86,34 @@ TEST(MenuSceneKeysTest, APointerPressDropsTheHighlightUntilADirection) {
     EXPECT_EQ(menu.focusedName(), "Play");
 }
 
+// The reset question takes the keys as it takes taps: the highlight moves onto No as the box comes
+// up, the directions stay on its two answers, and nothing under it is pressed.
+TEST(MenuSceneKeysTest, TheResetQuestionKeepsTheKeysOnItsAnswers) {
+    GameScenes menu;
+    menu.steps(kFirstStartFrames);
+    menu.tapButton("Settings");
+    menu.stepSeconds(kSettle);
+    for (int i = 0; i < 8 && menu.focusedName() != "Reset"; ++i) {
+        menu.pressKey("down");
+    }
+    ASSERT_EQ(menu.focusedName(), "Reset");
+    const std::size_t resetsBefore = menu.events("reset").size();
+    menu.pressKey("return");
+    EXPECT_EQ(menu.focusedName(), "ResetNo");
+    for (const char* key : {"up", "left", "down", "right", "up", "left", "up"}) {
+        SCOPED_TRACE(key);
+        menu.pressKey(key);
+        EXPECT_TRUE(menu.focusedName() == "ResetYes" || menu.focusedName() == "ResetNo")
+            << menu.focusedName();
+    }
+    EXPECT_EQ(menu.focusedName(), "ResetYes");
+    menu.pressKey("right");
+    menu.pressKey("return");
+    menu.stepSeconds(kSettle);
+    EXPECT_TRUE(menu.events("setting").empty()) << "no toggle under the box was pressed";
+    EXPECT_EQ(menu.events("reset").size(), resetsBefore);
+    EXPECT_FALSE(menu.world.find("Question box")) << "No closed the box";
+}
+
 } // namespace
 } // namespace sky
