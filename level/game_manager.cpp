@@ -184,6 +184,10 @@ void GameManager::AddCollected(const std::string& type) {
 }
 
 void GameManager::Win() {
+    if (won_) {
+        return;
+    }
+    won_ = true;
     Preferences& prefs = world().prefs();
     const int level = prefs.GetInt(progress::kCurrentLevel);
     unlockNextLevel(prefs, level);
@@ -226,6 +230,10 @@ Routine GameManager::winDelay() {
 }
 
 void GameManager::GameOver() {
+    // A won level stays won: a hit in the moments before the win screen must not reload it.
+    if (won_) {
+        return;
+    }
     show(gameCanvas, false);
     if (anim) {
         anim->SetBool("isJumping", false);
@@ -260,8 +268,9 @@ void GameManager::PauseManager(int type) {
     case kResume:
         inPause = false;
         dim(PauseblackScreen, kInvisibleAlpha);
+        // After the win the player stays locked, as the level's end left it.
         if (playerMovement) {
-            playerMovement->stopCommands = false;
+            playerMovement->stopCommands = won_;
         }
         show(pauseCanvas, false);
         world().setTimeScale(kPlayingTimeScale);

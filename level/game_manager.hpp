@@ -57,6 +57,8 @@ public:
     // The level "Current level" names, or the last one when it names none: the one LevelLoader
     // will play, unless that level then fails to build.
     int levelToPlay() const;
+    // From Win() on the attempt is won, and nothing can lose it any more.
+    bool won() const { return won_; }
 
     void start() override;
 
@@ -72,6 +74,7 @@ private:
     Animator* anim = nullptr;
     PlayerMovement* playerMovement = nullptr;
     bool inPause = false;
+    bool won_ = false;
 };
 
 } // namespace sky

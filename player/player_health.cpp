@@ -55,8 +55,15 @@ void PlayerHealth::start() {
     sound2 = taggedComponent<WorldSounds>(world(), WorldSounds::kTag);
 }
 
+// Nothing can lose a level once it is won.
+bool PlayerHealth::levelWon() const {
+    const GameManager* manager = taggedComponent<GameManager>(world(), GameManager::kTag);
+    return manager && manager->won();
+}
+
 void PlayerHealth::Damage() {
-    if (!takeDM) {
+    GameManager* manager = taggedComponent<GameManager>(world(), GameManager::kTag);
+    if (!takeDM || levelWon()) {
         return;
     }
     if (sound) {
@@ -86,7 +93,7 @@ void PlayerHealth::Damage() {
             anim->SetTrigger(kDeadTrigger);
         }
         gameObject().setLayer(kDeadPlayerLayer);
-        if (auto* manager = taggedComponent<GameManager>(world(), GameManager::kTag)) {
+        if (manager) {
             manager->GameOver();
         }
     }
@@ -116,7 +123,7 @@ void PlayerHealth::ExtraLife() {
 }
 
 void PlayerHealth::Fall() {
-    if (life <= 0) {
+    if (life <= 0 || levelWon()) {
         return;
     }
     while (life > 1) {

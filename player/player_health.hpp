@@ -38,6 +38,7 @@ public:
 
 private:
     void AddLife(GameObject& newLife);
+    bool levelWon() const;
     Routine takeDMdelay();
     Routine spikesDelay();
 

@@ -467,6 +467,27 @@ TEST_F(GameManagerTest, PauseStopsTimeAndInputAndResumeAlwaysRestartsThem) {
     EXPECT_EQ(events("pause").size(), 2u) << "resumed, so it pauses again";
 }
 
+// The win is final: a game over after it neither fades out nor reloads, a second win banks
+// nothing more, and resuming from a pause keeps the player locked as the level's end left it.
+TEST_F(GameManagerTest, AWonLevelStaysWon) {
+    prefs.SetInt(progress::kTempCoins, 25);
+    open();
+    player().stopCommands = true;
+    manager().Win();
+    prefs.SetInt(progress::kTempCoins, 10);
+    manager().Win();
+    EXPECT_EQ(prefs.GetInt(progress::kCoins), 25);
+    EXPECT_EQ(events("win").size(), 1u);
+    manager().GameOver();
+    EXPECT_TRUE(events("game_over").empty());
+    EXPECT_FALSE(faderTrigger("Total black"));
+    manager().PauseManager(1);
+    manager().PauseManager(2);
+    EXPECT_TRUE(player().stopCommands);
+    frames(kGameOverFrames + 1);
+    EXPECT_EQ(gameLoads, 1);
+}
+
 TEST_F(GameManagerTest, SceneButtonsLoadTheirScenes) {
     struct Row {
         const char* label;

@@ -180,6 +180,19 @@ TEST_F(PlayerHealthTest, TheDeathStopsThePlayerAndEndsTheAttempt) {
     EXPECT_EQ(events("game_over").size(), 1u);
 }
 
+// Once the level is won nothing can lose it: hits and falls in the moments before the win screen
+// neither hurt nor end the attempt.
+TEST_F(PlayerHealthTest, AWonLevelCannotBeLost) {
+    manager->Win();
+    for (int i = 0; i < 3; ++i) {
+        hitAndRecover();
+    }
+    health().Fall();
+    EXPECT_EQ(health().lives(), 3);
+    EXPECT_TRUE(events("player_hurt").empty());
+    EXPECT_TRUE(events("game_over").empty());
+}
+
 // Falling out of the level ends the attempt at once, even just after a hit and with the spare
 // heart; the death runs once.
 TEST_F(PlayerHealthTest, FallingOutOfTheLevelCostsEveryLifeLeft) {
