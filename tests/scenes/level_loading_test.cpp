@@ -10,6 +10,7 @@
 #include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
+#include "support/tiled_json.hpp"
 #include "support/world_fixture.hpp"
 
 #include <functional>
@@ -23,114 +24,16 @@ namespace sky {
 namespace {
 
 using nlohmann::json;
+using namespace test::tiled;
 using ::testing::HasSubstr;
 
 constexpr float kNear = 1e-4f;
 // Box2D pads every polygon by its skin.
 constexpr float kSkin = 0.02f;
-constexpr int kPixels = TiledMap::kTilePixels;
 constexpr int kGroundLayer = 6;
 
-// Test maps are drawn in rows: '#' ground, '=' platform, '^' spikes, '~' decor, '.' nothing. The
-// character's place in kTileChars is its tile id in the one tileset, which starts at gid 1.
-constexpr std::string_view kTileChars = "#=^~";
-constexpr std::array kTileClasses{"Ground", "Platform", "Spikes", "Decor"};
-constexpr std::array kTileFrames{"ground_top", "platform", "spikes", "wall"};
 constexpr std::uint32_t kFlipXFlag = 0x80000000u;
 constexpr std::uint32_t kDiagonalFlag = 0x20000000u;
-
-json property(const std::string& name, const std::string& type, json value) {
-    return {{"name", name}, {"type", type}, {"value", std::move(value)}};
-}
-
-json tileset() {
-    json tiles = json::array();
-    for (std::size_t id = 0; id < kTileChars.size(); ++id) {
-        tiles.push_back({{"id", id},
-                         {"type", kTileClasses[id]},
-                         {"properties", {property("frame", "string", kTileFrames[id])}}});
-    }
-    return {{"firstgid", 1},
-            {"name", "test"},
-            {"tilewidth", kPixels},
-            {"tileheight", kPixels},
-            {"tilecount", kTileChars.size()},
-            {"columns", 0},
-            {"tiles", tiles}};
-}
-
-json tileLayer(const std::vector<std::string>& rows, const std::string& name = "ground") {
-    json data = json::array();
-    for (const std::string& row : rows) {
-        for (const char c : row) {
-            const std::size_t id = kTileChars.find(c);
-            data.push_back(id == std::string_view::npos ? 0 : id + 1);
-        }
-    }
-    return {{"type", "tilelayer"},
-            {"name", name},
-            {"width", rows.front().size()},
-            {"height", rows.size()},
-            {"data", data}};
-}
-
-json point(int id, const std::string& type, Vec2 pixels, const std::string& name = "",
-           json properties = json::array()) {
-    return {{"id", id},      {"name", name},  {"type", type},
-            {"x", pixels.x}, {"y", pixels.y}, {"width", 0},
-            {"height", 0},   {"point", true}, {"properties", std::move(properties)}};
-}
-
-json rect(int id, const std::string& type, Rect pixels, const std::string& name = "") {
-    return {
-        {"id", id},      {"name", name},      {"type", type},       {"x", pixels.x},
-        {"y", pixels.y}, {"width", pixels.w}, {"height", pixels.h}, {"properties", json::array()}};
-}
-
-// The PlayerStart standing on the floor of cell (column, row).
-json startOn(int column, int row, int id = 1) {
-    return point(id, "PlayerStart",
-                 {static_cast<float>(column * kPixels + kPixels / 2),
-                  static_cast<float>((row + 1) * kPixels)});
-}
-
-json tiledMap(const std::vector<std::string>& rows, json objects) {
-    return {{"type", "map"},
-            {"orientation", "orthogonal"},
-            {"renderorder", "right-down"},
-            {"infinite", false},
-            {"width", rows.front().size()},
-            {"height", rows.size()},
-            {"tilewidth", kPixels},
-            {"tileheight", kPixels},
-            {"properties", {property("tiles", "string", "test_tiles")}},
-            {"tilesets", {tileset()}},
-            {"layers",
-             {tileLayer(rows),
-              {{"type", "objectgroup"}, {"name", "things"}, {"objects", std::move(objects)}}}}};
-}
-
-// A map every error case starts from: the player at column 1, a coin with typed properties.
-json goodMap() {
-    return tiledMap({"......", "......", "######"},
-                    {startOn(1, 1),
-                     point(12, "Coin", {64, 16}, "coin",
-                           {property("worth", "int", 5), property("speed", "float", 1.5),
-                            property("shiny", "bool", true), property("label", "string", "x")})});
-}
-
-TiledMap parse(const json& map, std::string_view file = "level-1.tmj") {
-    return parseTiledMap(map.dump(), file);
-}
-
-LevelError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LevelError& e) {
-        return e;
-    }
-    return LevelError("", "", "", "no error");
-}
 
 // ---------------------------------------------------------------- parsing
 
@@ -605,9 +508,10 @@ protected:
         registerLevelPrefabs(prefabs, sprites);
     }
 
+    // Four rows of air over the ground, the player standing on it: objects must lie in the map.
     GameObject& place(const json& object) {
-        GameObject& level =
-            spawn(tiledMap({"........", "........", "########"}, {startOn(0, 1), object}));
+        GameObject& level = spawn(tiledMap(
+            {"........", "........", "........", "........", "########"}, {startOn(0, 3), object}));
         return *level.findChild("it");
     }
 };
@@ -624,7 +528,7 @@ TEST_F(PrefabLevelPrefabsTest, PickupsAreTaggedTriggersWithTheirPicturesCentred)
                           {"Sign", "Sign", 128},       {"Spikes", "Spikes", 144}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefab);
-        GameObject& it = place(point(2, c.prefab, {72, 24}, "it"));
+        GameObject& it = place(point(2, c.prefab, {72, 56}, "it"));
         EXPECT_EQ(it.tag(), c.tag);
         const auto* area = it.getComponent<BoxCollider2D>();
         ASSERT_NE(area, nullptr);
@@ -642,7 +546,7 @@ TEST_F(PrefabLevelPrefabsTest, PickupsAreTaggedTriggersWithTheirPicturesCentred)
 
 TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
     // A 3 x 4 tile area standing on the ground's top, x 1.5..4.5 in the world.
-    GameObject& end = place(rect(2, "EndGame", {32, -32, 48, 64}, "it"));
+    GameObject& end = place(rect(2, "EndGame", {32, 0, 48, 64}, "it"));
     EXPECT_EQ(end.tag(), "End game");
     const auto* area = end.getComponent<BoxCollider2D>();
     ASSERT_NE(area, nullptr);
@@ -656,7 +560,7 @@ TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
 
 TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessageOnTheObjectItShows) {
     GameObject& sign =
-        place(point(2, "Sign", {72, 24}, "it", {property("message", "string", "Jump!")}));
+        place(point(2, "Sign", {72, 56}, "it", {property("message", "string", "Jump!")}));
     const GameObject* shown = sign.findChild("Message");
     ASSERT_NE(shown, nullptr);
     const auto* message = shown->getComponent<SignMessage>();
@@ -723,6 +627,8 @@ TEST_F(LevelCheckTest, TheFirstRefusalGoesToErrAndGivesTwo) {
         {"missing file", [this] { files.erase("levels/b.tmj"); }, "b.tmj: cannot be read\n"},
         {"not a map", [this] { files["levels/b.tmj"] = "[]"; },
          "b.tmj: expected a Tiled map object\n"},
+        {"a number beyond a double", [this] { files["levels/b.tmj"] = R"({"width": 1e400})"; },
+         "b.tmj: width: [json.exception.out_of_range.406] number overflow parsing '1e400'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -747,6 +653,7 @@ TEST(LevelCheckListTest, ReadsTheListInOrderAndRefusesABrokenOne) {
         {R"({"level": []})", "levels.json: levels: expected an array of level files"},
         {R"({"levels": []})", "levels.json: levels: the game needs at least one level"},
         {R"({"levels": ["a.tmj", 3]})", "levels.json: levels[1]: expected a file name"},
+        {R"({"levels": ["a.tmj", 1e400]})", "levels.json: levels[1]: [json.exception.out_of_range"},
     };
     for (const auto& [text, message] : broken) {
         SCOPED_TRACE(text);
