@@ -185,9 +185,10 @@ AnimatorController AnimatorController::fromJson(const nlohmann::json& data,
     const AnimatorJsonField root(data, sourceName);
     AnimatorController c;
     if (root.has("bools")) {
-        for (const auto& [name, initial] : root["bools"].members()) {
-            const bool value = initial.flag();
-            initial.within([&] { c.addBool(name, value); });
+        for (const auto& member : root["bools"].members()) {
+            const std::string& name = member.first;
+            const bool value = member.second.flag();
+            member.second.within([&] { c.addBool(name, value); });
         }
     }
     if (root.has("triggers")) {

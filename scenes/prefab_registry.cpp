@@ -80,7 +80,9 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
     for (const PrefabSetting& s : prefab.settings) {
         settings.values.emplace(s.name, s.defaultValue);
     }
-    for (const auto& [name, value] : object.properties) {
+    for (const auto& property : object.properties) {
+        const std::string& name = property.first;
+        const PropertyValue& value = property.second;
         const auto setting = settings.values.find(name);
         const auto fail = [&](const std::string& problem) {
             throw LevelError(map.fileName, LevelError::objectLabel(object.id, object.name),
