@@ -16,6 +16,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -244,8 +245,8 @@ protected:
     void SetUp() override {
         registry.add({"Coin",
                       "A coin | worth something.",
-                      {{"worth", 1, "Points it gives."},
-                       {"speed", 2.5f, "How fast it spins."},
+                      {{"worth", 1, "Points it gives.", {0, 10}},
+                       {"speed", 2.5f, "How fast it spins.", {0.5, 5}},
                        {"shiny", false, "Whether it glints."},
                        {"label", std::string("gold"), "What it says."}},
                       [this](GameObject&, const PrefabSettings& s) { built.push_back(s); }});
@@ -293,6 +294,14 @@ TEST_F(PrefabRegistryTest, RefusesUnknownPrefabsSettingsAndTypes) {
          "level-1.tmj: object 12 \"coin\": property \"worth\": expected int, got float"},
         {coin({{"shiny", 1}}),
          "level-1.tmj: object 12 \"coin\": property \"shiny\": expected bool, got int"},
+        {coin({{"worth", 11}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected 0 to 10, got 11"},
+        {coin({{"worth", std::numeric_limits<int>::min()}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected 0 to 10, got -2147483648"},
+        {coin({{"speed", 0.25f}}),
+         "level-1.tmj: object 12 \"coin\": property \"speed\": expected 0.5 to 5, got 0.25"},
+        {coin({{"speed", 6}}),
+         "level-1.tmj: object 12 \"coin\": property \"speed\": expected 0.5 to 5, got 6.0"},
         {{5, "", "Marker", {}, {}, {{"worth", 1}}},
          "level-1.tmj: object 5: property \"worth\": prefab Marker has no such setting"},
     };
@@ -301,8 +310,11 @@ TEST_F(PrefabRegistryTest, RefusesUnknownPrefabsSettingsAndTypes) {
         const TiledMap map = mapWith({coin({}), c.object});
         EXPECT_STREQ(errorOf([&] { registry.validate(map); }).what(), c.message.c_str());
     }
-    EXPECT_NO_THROW(
-        registry.validate(mapWith({coin({{"worth", 2}}), {6, "", "Marker", {}, {}, {}}})));
+    EXPECT_NO_THROW(registry.validate(mapWith({coin({{"worth", 2}}),
+                                               coin({{"worth", 0}, {"speed", 5}}),
+                                               coin({{"worth", 10}, {"speed", 0.5f}}),
+                                               {6, "", "Marker", {}, {}, {}}})))
+        << "the ends of a range are in it";
 }
 
 TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
@@ -310,18 +322,23 @@ TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
     EXPECT_THROW(registry.add({"PlayerStart", "", {}, {}}), std::invalid_argument);
     EXPECT_THROW(registry.add({"Gem", "", {{"a", 1, ""}, {"a", 2, ""}}, {}}),
                  std::invalid_argument);
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", 1, "", {2, 3}}}, {}}), std::invalid_argument)
+        << "a default outside its range";
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", true, "", {0, 1}}}, {}}), std::invalid_argument)
+        << "a range on a bool";
     EXPECT_EQ(registry.find("Gem"), nullptr);
 }
 
 TEST_F(PrefabRegistryTest, ReferenceTableListsPrefabsAndTheirSettings) {
-    EXPECT_EQ(registry.markdownReference(), "| Prefab | Setting | Type | Default | Meaning |\n"
-                                            "|--------|---------|------|---------|---------|\n"
-                                            "| `Coin` | | | | A coin \\| worth something. |\n"
-                                            "| | `worth` | int | `1` | Points it gives. |\n"
-                                            "| | `speed` | float | `2.5` | How fast it spins. |\n"
-                                            "| | `shiny` | bool | `false` | Whether it glints. |\n"
-                                            "| | `label` | string | `\"gold\"` | What it says. |\n"
-                                            "| `Marker` | | | | Nothing but a place. |\n");
+    EXPECT_EQ(registry.markdownReference(),
+              "| Prefab | Setting | Type | Default | Meaning |\n"
+              "|--------|---------|------|---------|---------|\n"
+              "| `Coin` | | | | A coin \\| worth something. |\n"
+              "| | `worth` | int, 0 to 10 | `1` | Points it gives. |\n"
+              "| | `speed` | float, 0.5 to 5 | `2.5` | How fast it spins. |\n"
+              "| | `shiny` | bool | `false` | Whether it glints. |\n"
+              "| | `label` | string | `\"gold\"` | What it says. |\n"
+              "| `Marker` | | | | Nothing but a place. |\n");
 }
 
 // ---------------------------------------------------------------- level template
