@@ -14,8 +14,11 @@ std::string inQuotes(std::string_view name) {
 }
 
 void checkClip(const AnimatorController::Clip& clip) {
-    if (!clip.frames.empty() && clip.framesPerSecond <= 0.0f) {
-        throw std::invalid_argument("frames per second must be above 0");
+    if (!clip.frames.empty() && (clip.framesPerSecond <= 0.0f ||
+                                 clip.framesPerSecond > AnimatorController::kMostFramesPerSecond)) {
+        throw std::invalid_argument(
+            "frames per second must be above 0, at most " +
+            std::to_string(static_cast<int>(AnimatorController::kMostFramesPerSecond)));
     }
     float previous = 0.0f;
     for (const AnimatorController::AlphaKey& key : clip.alphaKeys) {
@@ -115,9 +118,9 @@ AnimatorController& AnimatorController::addState(State state) {
     if (state.name.empty() || state.name == kAnyState) {
         throw std::invalid_argument("a state needs a name other than " + inQuotes(kAnyState));
     }
-    if (state.speed < 0.0f) {
-        throw std::invalid_argument("state " + inQuotes(state.name) +
-                                    ": speed must not be below 0");
+    if (state.speed < 0.0f || state.speed > kMostSpeed) {
+        throw std::invalid_argument("state " + inQuotes(state.name) + ": speed must be from 0 to " +
+                                    std::to_string(static_cast<int>(kMostSpeed)));
     }
     checkClip(state.clip);
     const int index = static_cast<int>(states_.size());
@@ -185,9 +188,10 @@ AnimatorController AnimatorController::fromJson(const nlohmann::json& data,
     const AnimatorJsonField root(data, sourceName);
     AnimatorController c;
     if (root.has("bools")) {
-        for (const auto& [name, initial] : root["bools"].members()) {
-            const bool value = initial.flag();
-            initial.within([&] { c.addBool(name, value); });
+        for (const auto& member : root["bools"].members()) {
+            const std::string& name = member.first;
+            const bool value = member.second.flag();
+            member.second.within([&] { c.addBool(name, value); });
         }
     }
     if (root.has("triggers")) {

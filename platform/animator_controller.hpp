@@ -21,6 +21,9 @@ public:
     // A transition from here leaves whatever state the animator is in.
     static constexpr std::string_view kAnyState = "*";
     static constexpr float kDefaultFramesPerSecond = 12.0f;
+    // Far beyond any clip, and small enough that a frame's index always fits its type.
+    static constexpr float kMostFramesPerSecond = 1000.0f;
+    static constexpr float kMostSpeed = 100.0f;
 
     enum class ParameterType { Bool, Trigger };
     struct Parameter {

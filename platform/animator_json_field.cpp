@@ -2,7 +2,11 @@
 
 #include "platform/asset_files.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace sky {
 
@@ -15,9 +19,10 @@ std::optional<nlohmann::json> AnimatorJsonField::readAsset(std::string_view file
     if (bytes.empty()) {
         return std::nullopt;
     }
+    // Not only syntax: a number too big even for a double is refused as well.
     try {
         return nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string(file) + ": " + e.what());
     }
 }
@@ -88,12 +93,23 @@ float AnimatorJsonField::number() const {
     if (!value_.is_number()) {
         fail("expected a number");
     }
-    return value_.get<float>();
+    const double value = value_.get<double>();
+    if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
+        fail("out of range: " + value_.dump());
+    }
+    return static_cast<float>(value);
 }
 
 int AnimatorJsonField::whole() const {
     if (!value_.is_number_integer()) {
         fail("expected a whole number");
+    }
+    const bool fits = value_.is_number_unsigned()
+                          ? value_.get<std::uint64_t>() <=
+                                static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                          : std::in_range<int>(value_.get<std::int64_t>());
+    if (!fits) {
+        fail("out of range: " + value_.dump());
     }
     return value_.get<int>();
 }

@@ -3,11 +3,16 @@
 #include "platform/animator_json_field.hpp"
 #include "platform/render_device.hpp"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 namespace sky {
 namespace {
+
+// More cells than any sheet cuts: a grid asking for more is a mistake, not art.
+constexpr int kMostGridCells = 1024;
 
 // What every frame of a sheet shares unless the frame says otherwise.
 struct SheetArt {
@@ -24,8 +29,8 @@ Sprite makeSprite(const AnimatorJsonField& where, const SheetArt& art, int x, in
         where.fail("a frame needs x, y >= 0 and w, h > 0");
     }
     const bool checked = art.textureSize.x > 0.0f;
-    if (checked && (static_cast<float>(x + w) > art.textureSize.x ||
-                    static_cast<float>(y + h) > art.textureSize.y)) {
+    if (checked && (static_cast<float>(std::int64_t{x} + w) > art.textureSize.x ||
+                    static_cast<float>(std::int64_t{y} + h) > art.textureSize.y)) {
         where.fail("the frame reaches outside " + art.image);
     }
     Sprite s;
@@ -68,16 +73,21 @@ void readGrid(const AnimatorJsonField& grid, const SheetArt& art,
     const int h = grid["h"].whole();
     const int count = grid["count"].whole();
     const int columns = grid.wholeOr("columns", count);
-    if (count <= 0) {
-        grid["count"].fail("expected at least 1");
+    if (count <= 0 || count > kMostGridCells) {
+        grid["count"].fail("expected 1 to " + std::to_string(kMostGridCells));
     }
     if (columns <= 0) {
         grid["columns"].fail("expected at least 1");
     }
     const Vec2 pivot = grid.vec2Or("pivot", art.pivot);
     for (int i = 0; i < count; ++i) {
+        const std::int64_t cellX = x + std::int64_t{i % columns} * w;
+        const std::int64_t cellY = y + std::int64_t{i / columns} * h;
+        if (!std::in_range<int>(cellX + w) || !std::in_range<int>(cellY + h)) {
+            grid.fail("cell " + std::to_string(i) + " lies beyond any image");
+        }
         const Sprite cell =
-            makeSprite(grid, art, x + (i % columns) * w, y + (i / columns) * h, w, h, pivot);
+            makeSprite(grid, art, static_cast<int>(cellX), static_cast<int>(cellY), w, h, pivot);
         addFrame(frames, grid, prefix + std::to_string(i), cell);
     }
 }

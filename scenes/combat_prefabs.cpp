@@ -85,6 +85,12 @@ constexpr std::array kWalkers{
                .sideRay = 0.55f},
 };
 
+// What a level may ask of a walker or a container: faster walkers leave the camera behind, and
+// more items would flood the level with bodies.
+constexpr SettingRange kSpeedRange{0.0, 20.0};
+constexpr SettingRange kHpRange{1.0, 1000.0};
+constexpr SettingRange kItemsRange{0.0, 50.0};
+
 struct ContainerLook {
     const char* prefab;
     const char* what;
@@ -276,22 +282,23 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
         prefabs.add({look.prefab,
                      std::string(look.what) + " Enemy kind " + std::to_string(look.index) +
                          " of the gallery.",
-                     {{"speed", look.speed, "Walking speed, tiles per second."},
-                      {"hp", look.hp, "Hit points."},
-                      {"minItems", 1, "Fewest coins dropped at its death."},
-                      {"maxItems", 3, "One more than the most coins dropped."}},
+                     {{"speed", look.speed, "Walking speed, tiles per second.", kSpeedRange},
+                      {"hp", look.hp, "Hit points.", kHpRange},
+                      {"minItems", 1, "Fewest coins dropped at its death.", kItemsRange},
+                      {"maxItems", 3, "One more than the most coins dropped.", kItemsRange}},
                      [shared, look](GameObject& o, const PrefabSettings& s) {
                          buildWalker(o, look, s, *shared);
                      }});
     }
     for (const ContainerLook& look : kContainers) {
-        prefabs.add({look.prefab,
-                     look.what,
-                     {{"minItems", look.minItems, "Fewest items inside."},
-                      {"maxItems", look.maxItems, "One more than the most items inside."}},
-                     [shared, look](GameObject& o, const PrefabSettings& s) {
-                         buildContainer(o, look, s, *shared);
-                     }});
+        prefabs.add(
+            {look.prefab,
+             look.what,
+             {{"minItems", look.minItems, "Fewest items inside.", kItemsRange},
+              {"maxItems", look.maxItems, "One more than the most items inside.", kItemsRange}},
+             [shared, look](GameObject& o, const PrefabSettings& s) {
+                 buildContainer(o, look, s, *shared);
+             }});
     }
     prefabs.add({"Pump",
                  "A garden pump, tagged `Pump`: a strike works its handle; nothing breaks.",

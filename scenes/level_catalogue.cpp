@@ -9,24 +9,31 @@
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 namespace sky::scenes {
 namespace {
 
 using MapReader = std::function<TiledMap()>;
 
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Stops once past what a level may hold, so /dev/zero is refused like any file too big.
 TiledMap readOwnFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw LevelError(std::string(fileNameOf(path)), "", "", "cannot be read");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseTiledMap(text.str(), fileNameOf(path));
+    std::string text;
+    std::array<char, kReadChunk> chunk{};
+    while (text.size() <= MapLimits::kFileBytes &&
+           (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return parseTiledMap(text, fileNameOf(path));
 }
 
 TemplateRef levelTemplate(World& world, const std::shared_ptr<const PrefabRegistry>& prefabs,

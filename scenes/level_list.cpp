@@ -1,8 +1,7 @@
 #include "scenes/level_list.hpp"
 
+#include "scenes/level_json.hpp"
 #include "scenes/tiled_map.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace sky {
 
@@ -13,12 +12,7 @@ LevelList LevelList::parse(std::string_view json, std::string_view fileName) {
     const auto fail = [&](const std::string& field, const std::string& problem) {
         throw LevelError(file, "", field, problem);
     };
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail("", std::string("not JSON: ") + e.what());
-    }
+    const nlohmann::json document = parseLevelJson(json, fileName);
     if (!document.is_object() || !document.contains("levels") || !document["levels"].is_array()) {
         fail("levels", "expected an array of level files");
     }

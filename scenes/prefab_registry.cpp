@@ -1,12 +1,14 @@
 #include "scenes/prefab_registry.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 
 namespace sky {
 namespace {
 
-std::string defaultText(const PropertyValue& value) {
+// How the table and the messages write a value.
+std::string valueText(const PropertyValue& value) {
     std::ostringstream text;
     if (const auto* flag = std::get_if<bool>(&value)) {
         text << (*flag ? "true" : "false");
@@ -20,6 +22,23 @@ std::string defaultText(const PropertyValue& value) {
     } else {
         text << '"' << std::get<std::string>(value) << '"';
     }
+    return text.str();
+}
+
+// The number a setting holds; nothing for a bool or a string.
+std::optional<double> numberOf(const PropertyValue& value) {
+    if (const auto* whole = std::get_if<int>(&value)) {
+        return *whole;
+    }
+    if (const auto* number = std::get_if<float>(&value)) {
+        return *number;
+    }
+    return std::nullopt;
+}
+
+std::string rangeText(const SettingRange& range) {
+    std::ostringstream text;
+    text << range.low << " to " << range.high;
     return text.str();
 }
 
@@ -47,6 +66,13 @@ void PrefabRegistry::add(Prefab prefab) {
                         [&](const PrefabSetting& earlier) { return earlier.name == s->name; })) {
             throw std::invalid_argument("prefab \"" + prefab.name + "\" has two settings \"" +
                                         s->name + "\"");
+        }
+        const std::optional<double> byDefault = numberOf(s->defaultValue);
+        if (s->range.narrowed() &&
+            (!byDefault || *byDefault < s->range.low || *byDefault > s->range.high)) {
+            throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
+                                        "\": the range " + rangeText(s->range) +
+                                        " is for a number, its default among them");
         }
     }
     prefabs_.push_back(std::move(prefab));
@@ -80,7 +106,14 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
     for (const PrefabSetting& s : prefab.settings) {
         settings.values.emplace(s.name, s.defaultValue);
     }
-    for (const auto& [name, value] : object.properties) {
+    const auto rangeOf = [&prefab](const std::string& name) {
+        return std::find_if(prefab.settings.begin(), prefab.settings.end(),
+                            [&](const PrefabSetting& s) { return s.name == name; })
+            ->range;
+    };
+    for (const auto& property : object.properties) {
+        const std::string& name = property.first;
+        const PropertyValue& value = property.second;
         const auto setting = settings.values.find(name);
         const auto fail = [&](const std::string& problem) {
             throw LevelError(map.fileName, LevelError::objectLabel(object.id, object.name),
@@ -99,6 +132,11 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
         } else {
             setting->second = value;
         }
+        const SettingRange range = rangeOf(name);
+        if (const std::optional<double> number = numberOf(setting->second);
+            number && (*number < range.low || *number > range.high)) {
+            fail("expected " + rangeText(range) + ", got " + valueText(setting->second));
+        }
     }
     return settings;
 }
@@ -109,8 +147,10 @@ std::string PrefabRegistry::markdownReference() const {
     for (const Prefab& prefab : prefabs_) {
         table += "| `" + prefab.name + "` | | | | " + cell(prefab.meaning) + " |\n";
         for (const PrefabSetting& s : prefab.settings) {
+            const std::string range = s.range.narrowed() ? ", " + rangeText(s.range) : "";
             table += "| | `" + s.name + "` | " + std::string(propertyTypeName(s.defaultValue)) +
-                     " | `" + cell(defaultText(s.defaultValue)) + "` | " + cell(s.meaning) + " |\n";
+                     range + " | `" + cell(valueText(s.defaultValue)) + "` | " + cell(s.meaning) +
+                     " |\n";
         }
     }
     return table;

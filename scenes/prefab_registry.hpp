@@ -3,6 +3,7 @@
 #include "scenes/tiled_map.hpp"
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,10 +33,20 @@ struct PrefabSettings {
 
 using PrefabBuild = std::function<void(GameObject&, const PrefabSettings&)>;
 
+// The numbers an int or a float setting may take, both ends included.
+struct SettingRange {
+    double low = std::numeric_limits<double>::lowest();
+    double high = std::numeric_limits<double>::max();
+
+    bool narrowed() const { return *this != SettingRange{}; }
+    bool operator==(const SettingRange&) const = default;
+};
+
 struct PrefabSetting {
     std::string name;
     PropertyValue defaultValue; // its alternative is the setting's type
     std::string meaning;
+    SettingRange range = {}; // every number of the type unless the prefab narrows it
 };
 
 struct Prefab {
@@ -48,13 +59,14 @@ struct Prefab {
 // The prefabs a level's objects may name, with the settings each takes.
 class PrefabRegistry {
 public:
-    // std::invalid_argument for a name already taken (or PlayerStart's) or a setting named twice.
+    // std::invalid_argument for a name already taken (or PlayerStart's), a setting named twice, or
+    // a range on a setting that is no number or leaves out its default.
     void add(Prefab prefab);
     const Prefab* find(std::string_view name) const;
     const std::vector<Prefab>& prefabs() const { return prefabs_; }
 
     // LevelError for the first object naming an unknown prefab or setting, or giving a setting of
-    // another type (a whole number does for a float).
+    // another type (a whole number does for a float) or out of its range.
     void validate(const TiledMap& map) const;
     // The object's settings over the prefab's defaults; throws as validate does.
     PrefabSettings settingsFor(const TiledMap& map, const MapObject& object) const;

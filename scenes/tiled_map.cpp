@@ -1,11 +1,14 @@
 #include "scenes/tiled_map.hpp"
 
 #include "platform/asset_files.hpp"
+#include "scenes/level_json.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <utility>
 
 namespace sky {
@@ -89,13 +92,23 @@ public:
         if (!value_.is_string()) {
             fail("expected a string, got " + describe(value_));
         }
-        return value_.get<std::string>();
+        const auto& text = value_.get_ref<const std::string&>();
+        if (text.size() > MapLimits::kText) {
+            fail(std::to_string(text.size()) + " bytes, more than the " +
+                 std::to_string(MapLimits::kText) + " a string may have");
+        }
+        return text;
     }
+    // Only a number a float can hold: anything bigger would reach the physics as infinity.
     float number() const {
         if (!value_.is_number()) {
             fail("expected a number, got " + describe(value_));
         }
-        return value_.get<float>();
+        const double value = value_.get<double>();
+        if (!(std::abs(value) <= std::numeric_limits<float>::max())) {
+            fail("out of range: " + value_.dump());
+        }
+        return static_cast<float>(value);
     }
     std::int64_t whole() const {
         if (!value_.is_number_integer()) {
@@ -154,6 +167,30 @@ int intInRange(const Node& node, int low, int high) {
     return static_cast<int>(wholeInRange(node, low, high));
 }
 
+void checkCount(const Node& node, std::size_t count, std::size_t most, std::string_view what,
+                std::string_view holder) {
+    if (count > most) {
+        node.fail(std::to_string(count) + " " + std::string(what) + ", more than the " +
+                  std::to_string(most) + " " + std::string(holder) + " may have");
+    }
+}
+
+std::string pixelsText(float pixels) {
+    std::ostringstream text;
+    text << pixels;
+    return text.str();
+}
+
+// A coordinate or an extent in Tiled's pixels, `room` being what is left of the map there.
+float insideMap(const Node& node, float room) {
+    const float value = node.number();
+    if (value < 0.0f || value > room) {
+        node.fail("expected 0 to " + pixelsText(room) + " pixels, inside the map, got " +
+                  node.value().dump());
+    }
+    return value;
+}
+
 PropertyValue readValue(const Node& value, std::string_view type) {
     if (type == "bool" && value.value().is_boolean()) {
         return value.flag();
@@ -184,6 +221,8 @@ Properties readProperties(const Node& owner) {
         return properties;
     }
     const Node list = owner["properties"];
+    checkCount(list, list.size(), MapLimits::kProperties, "properties",
+               "the map, one tile or one object");
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Node entry = list.at(i);
         const std::string name = entry["name"].text();
@@ -219,6 +258,8 @@ void readTileset(const Node& tileset, TiledMap& map) {
         return;
     }
     const Node tiles = tileset["tiles"];
+    checkCount(tiles, map.tileTypes.size() + tiles.size(), MapLimits::kTileTypes, "tile types",
+               "the tilesets of a map");
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const Node tile = tiles.at(i);
         const int id = intInRange(tile["id"], 0, kIntMax - first);
@@ -238,7 +279,8 @@ void readTileset(const Node& tileset, TiledMap& map) {
     }
 }
 
-void readTileLayer(const Node& layer, TiledMap& map) {
+// `placed` counts the non-empty cells of the map's tile layers so far.
+void readTileLayer(const Node& layer, TiledMap& map, int& placed) {
     if (layer.textOr("encoding", "csv") != "csv") {
         layer["encoding"].fail("expected csv");
     }
@@ -270,6 +312,10 @@ void readTileLayer(const Node& layer, TiledMap& map) {
             value.fail("tile " + std::to_string(cell.gid) + where +
                        " has no class in the map's tilesets");
         }
+        if (cell.gid != 0 && ++placed > MapLimits::kTiles) {
+            value.fail("more than the " + std::to_string(MapLimits::kTiles) +
+                       " tiles the tile layers of a map may have");
+        }
         tiles.cells.push_back(cell);
     }
     map.tileLayers.push_back(std::move(tiles));
@@ -281,7 +327,7 @@ struct PlacedObject {
     Vec2 anchor;
 };
 
-PlacedObject readObject(const Node& entry) {
+PlacedObject readObject(const Node& entry, const TiledMap& map) {
     const int id = intInRange(entry["id"], 0, kIntMax);
     const std::string name = entry.textOr("name", "");
     const Node object = entry.asObject(LevelError::objectLabel(id, name));
@@ -293,10 +339,17 @@ PlacedObject readObject(const Node& entry) {
     if (object.numberOr("rotation", 0.0f) != 0.0f) {
         object["rotation"].fail("rotated objects are not supported");
     }
-    const Vec2 corner{object["x"].number(), object["y"].number()};
+    // Inside the map, so nothing is placed where the physics cannot follow.
+    const Vec2 mapPixels = Vec2{static_cast<float>(map.width), static_cast<float>(map.height)} *
+                           static_cast<float>(TiledMap::kTilePixels);
+    const Vec2 corner{insideMap(object["x"], mapPixels.x), insideMap(object["y"], mapPixels.y)};
+    const auto extent = [&](std::string_view key, float room) {
+        return object.has(key) ? insideMap(object[key], room) : 0.0f;
+    };
     const Vec2 pixels = object.flagOr("point", false)
                             ? Vec2{}
-                            : Vec2{object.numberOr("width", 0.0f), object.numberOr("height", 0.0f)};
+                            : Vec2{extent("width", mapPixels.x - corner.x),
+                                   extent("height", mapPixels.y - corner.y)};
     PlacedObject placed;
     placed.object.id = id;
     placed.object.name = name;
@@ -307,24 +360,46 @@ PlacedObject readObject(const Node& entry) {
     return placed;
 }
 
-void readLayers(const Node& layers, TiledMap& map, std::vector<PlacedObject>& objects) {
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        const Node layer = layers.at(i);
-        const std::string type = layer["type"].text();
-        if (type == "tilelayer") {
-            readTileLayer(layer, map);
-        } else if (type == "objectgroup") {
-            const Node list = layer["objects"];
-            for (std::size_t o = 0; o < list.size(); ++o) {
-                objects.push_back(readObject(list.at(o)));
+// Every layer, those inside groups too, keeping count of what the map holds.
+class LayerReader {
+public:
+    explicit LayerReader(TiledMap& map) : map_(map) {}
+
+    // `depth` is the number of groups around these layers.
+    void read(const Node& layers, int depth) {
+        checkCount(layers, layers_ + layers.size(), MapLimits::kLayers, "layers", "a map");
+        layers_ += layers.size();
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const Node layer = layers.at(i);
+            const std::string type = layer["type"].text();
+            if (type == "tilelayer") {
+                readTileLayer(layer, map_, tiles_);
+            } else if (type == "objectgroup") {
+                const Node list = layer["objects"];
+                checkCount(list, objects.size() + list.size(), MapLimits::kObjects, "objects",
+                           "a map");
+                for (std::size_t o = 0; o < list.size(); ++o) {
+                    objects.push_back(readObject(list.at(o), map_));
+                }
+            } else if (type == "group") {
+                if (depth == MapLimits::kGroupDepth) {
+                    layer["type"].fail("groups may nest " + std::to_string(MapLimits::kGroupDepth) +
+                                       " deep, no deeper");
+                }
+                read(layer["layers"], depth + 1);
+            } else {
+                layer["type"].fail("layer type " + type + " is not supported");
             }
-        } else if (type == "group") {
-            readLayers(layer["layers"], map, objects);
-        } else {
-            layer["type"].fail("layer type " + type + " is not supported");
         }
     }
-}
+
+    std::vector<PlacedObject> objects;
+
+private:
+    TiledMap& map_;
+    std::size_t layers_ = 0;
+    int tiles_ = 0;
+};
 
 // The PlayerStart leaves the list of objects: it is where the world's origin goes.
 void placeObjects(const Node& root, TiledMap& map, std::vector<PlacedObject> placed) {
@@ -398,12 +473,7 @@ const TileType* TiledMap::typeOf(const TileCell& tile) const {
 }
 
 TiledMap parseTiledMap(std::string_view text, std::string_view fileName) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw LevelError(std::string(fileName), "", "", std::string("not JSON: ") + e.what());
-    }
+    const json document = parseLevelJson(text, fileName);
     const Node root(document, fileName, "", "");
     if (!document.is_object()) {
         root.fail("expected a Tiled map object");
@@ -419,22 +489,27 @@ TiledMap parseTiledMap(std::string_view text, std::string_view fileName) {
             root[side].fail("tiles are " + std::to_string(TiledMap::kTilePixels) + " pixels");
         }
     }
-    constexpr int kMaxSide = 100000;
     TiledMap map;
     map.fileName = std::string(fileName);
-    map.width = intInRange(root["width"], 1, kMaxSide);
-    map.height = intInRange(root["height"], 1, kMaxSide);
+    map.width = intInRange(root["width"], 1, MapLimits::kSide);
+    map.height = intInRange(root["height"], 1, MapLimits::kSide);
+    if (map.width * map.height > MapLimits::kArea) {
+        root["width"].fail(std::to_string(map.width) + " x " + std::to_string(map.height) +
+                           " tiles, more than the " + std::to_string(MapLimits::kArea) +
+                           " a map may have");
+    }
     map.properties = readProperties(root);
     map.tilesSheet = requiredText(map.properties, root, TiledMap::kTilesProperty,
                                   "the sprite sheet of the map's tiles");
 
     const Node tilesets = root["tilesets"];
+    checkCount(tilesets, tilesets.size(), MapLimits::kTilesets, "tilesets", "a map");
     for (std::size_t i = 0; i < tilesets.size(); ++i) {
         readTileset(tilesets.at(i), map);
     }
-    std::vector<PlacedObject> placed;
-    readLayers(root["layers"], map, placed);
-    placeObjects(root, map, std::move(placed));
+    LayerReader layers(map);
+    layers.read(root["layers"], 0);
+    placeObjects(root, map, std::move(layers.objects));
     return map;
 }
 

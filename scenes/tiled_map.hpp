@@ -2,6 +2,7 @@
 
 #include "platform/math.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -29,6 +30,23 @@ private:
     std::string file_;
     std::string object_;
     std::string field_;
+};
+
+// What a map may hold: far beyond any level the game ships, and little enough that a hostile file
+// is refused before it costs much memory or time. Every position and size inside such a map is
+// also well within what the physics takes.
+struct MapLimits {
+    static constexpr std::size_t kFileBytes = 8u << 20;
+    static constexpr int kSide = 2048;    // tiles, across or down
+    static constexpr int kArea = 262144;  // tiles, width x height
+    static constexpr int kTiles = 262144; // non-empty cells, summed over the tile layers
+    static constexpr int kLayers = 64;    // every layer, group layers and their own included
+    static constexpr int kGroupDepth = 8; // groups inside groups
+    static constexpr int kObjects = 1000; // over all object layers, the PlayerStart included
+    static constexpr int kTilesets = 64;
+    static constexpr int kTileTypes = 4096;    // tiles with a class, over all tilesets
+    static constexpr int kProperties = 64;     // on the map, one tile or one object
+    static constexpr std::size_t kText = 4096; // bytes of any string: a name, a class, a value
 };
 
 // A custom property as Tiled types it; the alternatives are in Tiled's order of type names.

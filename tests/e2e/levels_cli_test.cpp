@@ -2,15 +2,80 @@
 #include "support/test_paths.hpp"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace sky {
 namespace {
 
+using nlohmann::json;
 using test::runSkyvale;
 using test::TempFolder;
 using ::testing::HasSubstr;
+
+json shippedLevel() {
+    std::ifstream in(std::filesystem::path(test::sourceDir()) / "assets/levels/level-0.tmj");
+    return json::parse(in);
+}
+
+json& objectsOf(json& map) {
+    for (json& layer : map["layers"]) {
+        if (layer["type"] == "objectgroup") {
+            return layer["objects"];
+        }
+    }
+    throw std::logic_error("the shipped level has no object layer");
+}
+
+// The first object the player does not start at.
+json& firstPrefab(json& map) {
+    for (json& object : objectsOf(map)) {
+        if (object["type"] != "PlayerStart") {
+            return object;
+        }
+    }
+    throw std::logic_error("the shipped level has no prefabs");
+}
+
+// Writes the text where `at` points in the map as it stands: JSON values hold no number as big as
+// a hostile file may give.
+std::string withLiteral(json map, const std::function<json&(json&)>& at, const std::string& text) {
+    const std::string marker = "@literal@";
+    at(map) = marker;
+    std::string dumped = map.dump();
+    return dumped.replace(dumped.find('"' + marker + '"'), marker.size() + 2, text);
+}
+
+// A game's asset folder whose level list is the given files, written into it, with the built
+// sprites, sounds and animators beside them.
+class AssetFolder {
+public:
+    explicit AssetFolder(const std::vector<std::pair<std::string, std::string>>& levels) {
+        for (const char* shared : {"sprites", "sounds", "animators"}) {
+            std::filesystem::create_directory_symlink(
+                std::filesystem::path(test::assetDir()) / shared, folder_.path() / shared);
+        }
+        std::filesystem::create_directories(folder_.path() / "levels");
+        json list = json::array();
+        for (const auto& [name, text] : levels) {
+            std::ofstream(folder_.path() / "levels" / name) << text;
+            list.push_back(name);
+        }
+        std::ofstream(folder_.path() / "levels" / "levels.json") << json{{"levels", list}}.dump();
+    }
+
+    // The game started with this folder as its assets.
+    test::CommandResult run(const std::string& arguments) const {
+        return test::runShell("SKYVALE_ASSETS=" + folder_.quoted() + " " +
+                              test::shellQuoted(test::skyvaleBinary()) + " " + arguments);
+    }
+    const TempFolder& folder() const { return folder_; }
+
+private:
+    TempFolder folder_;
+};
 
 TEST(LevelsCommandLineTest, TheShippedLevelsPassTheCheck) {
     const auto result = runSkyvale("--check-levels");
@@ -50,6 +115,92 @@ TEST(LevelsCommandLineTest, ALevelFileIsPlayedOrRefusedBeforeAnythingStarts) {
                                     " --data-dir " + data.quoted());
     EXPECT_EQ(refused.status, 2);
     EXPECT_THAT(refused.out, HasSubstr("broken.tmj"));
+}
+
+// Files that once crashed the game or ran it out of memory are refused like any broken level: by
+// the check, before a level file is played, and when the game itself loads a level.
+TEST(LevelsCommandLineTest, HostileLevelFilesAreRefusedWithTheirFaultNotAborted) {
+    struct Case {
+        std::string what;
+        std::function<std::string()> text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a number beyond a double",
+         [] {
+             return withLiteral(
+                 shippedLevel(), [](json& m) -> json& { return firstPrefab(m)["x"]; }, "1e400");
+         },
+         ".x: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        {"a coordinate beyond a float",
+         [] {
+             json map = shippedLevel();
+             firstPrefab(map)["x"] = 1e39;
+             return map.dump();
+         },
+         ": x: out of range: 1e+39"},
+        {"5000 nested group layers",
+         [] {
+             const json map = shippedLevel();
+             std::string groups;
+             std::string closing;
+             for (int i = 0; i < 5000; ++i) {
+                 groups += R"([{"type": "group", "layers": )";
+                 closing += "}]";
+             }
+             return withLiteral(
+                 map, [](json& m) -> json& { return m["layers"]; },
+                 groups + map["layers"].dump() + closing);
+         },
+         "groups may nest 8 deep, no deeper"},
+        {"100k objects on one spot",
+         [] {
+             json map = shippedLevel();
+             json& objects = objectsOf(map);
+             const json coin = firstPrefab(map);
+             for (int i = 0; i < 100000; ++i) {
+                 objects.push_back({{"id", 100000 + i},
+                                    {"type", "Bronze"},
+                                    {"x", coin["x"]},
+                                    {"y", coin["y"]},
+                                    {"point", true}});
+             }
+             return map.dump();
+         },
+         "objects, more than the 1000 a map may have"},
+    };
+    const std::string good = std::string(test::sourceDir()) + "/assets/levels/level-1.tmj";
+    std::ifstream goodFile(good);
+    const std::string goodText{std::istreambuf_iterator<char>(goodFile), {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AssetFolder assets({{"bad.tmj", c.text()}, {"good.tmj", goodText}});
+        const std::string data = " --data-dir " + assets.folder().quoted("data");
+
+        const auto played = runSkyvale("--headless --max-seconds 1 --level-file " +
+                                       assets.folder().quoted("levels/bad.tmj") + data);
+        EXPECT_EQ(played.status, 2) << played.out;
+        EXPECT_THAT(played.out, HasSubstr("skyvale: bad.tmj"));
+        EXPECT_THAT(played.out, HasSubstr(c.message));
+
+        const auto checked = assets.run("--check-levels");
+        EXPECT_EQ(checked.status, 2) << checked.out;
+        EXPECT_THAT(checked.out, HasSubstr("bad.tmj"));
+        EXPECT_THAT(checked.out, HasSubstr(c.message));
+
+        // The game names the refusal and plays the last good level instead.
+        const auto loaded = assets.run("--headless --level 0 --max-seconds 1 --events -" + data);
+        EXPECT_EQ(loaded.status, 0) << loaded.out;
+        EXPECT_THAT(loaded.out, HasSubstr("skyvale: level 0: bad.tmj"));
+        EXPECT_THAT(loaded.out, HasSubstr(c.message));
+        EXPECT_THAT(loaded.out, HasSubstr("playing level 1 instead"));
+    }
+}
+
+TEST(LevelsCommandLineTest, AnEndlessLevelFileIsRefusedOnceTooBig) {
+    const auto refused = runSkyvale("--headless --max-seconds 1 --level-file /dev/zero");
+    EXPECT_EQ(refused.status, 2) << refused.out;
+    EXPECT_THAT(refused.out, HasSubstr("zero: more than the 8388608 bytes a level file may have"));
 }
 
 // Straight into a level, the menu's first-run set-up never runs: the start-up does it instead.

@@ -134,6 +134,20 @@ TEST_F(SpriteLibraryTest, BrokenSheetsNameTheFileAndTheField) {
         {"grid of no frames",
          [](nlohmann::json& j) { j["grid"][0]["count"] = 0; },
          {"grid[0].count"}},
+        {"grid of too many frames",
+         [](nlohmann::json& j) { j["grid"][0]["count"] = 2000000000; },
+         {"grid[0].count", "expected 1 to 1024"}},
+        {"grid reaching beyond any image",
+         [](nlohmann::json& j) { j["grid"][0]["w"] = 2000000000; },
+         {"grid[0]", "cell 1 lies beyond any image"}},
+        {"rect beyond an int",
+         [](nlohmann::json& j) {
+             j["frames"]["idle_0"] = {0, 0, 4294967312u, 16};
+         },
+         {"frames.idle_0[2]", "out of range: 4294967312"}},
+        {"scale beyond a float",
+         [](nlohmann::json& j) { j["pixelsPerUnit"] = -1e39; },
+         {"pixelsPerUnit", "out of range"}},
         {"name used twice",
          [](nlohmann::json& j) {
              j["frames"]["walk_3"] = {0, 0, 8, 8};
@@ -187,6 +201,12 @@ TEST_F(SpriteLibraryTest, SheetFilesAreReadOnceThroughTheAssetFolder) {
     std::ofstream(folder.file("broken.json")) << "{\"image\": ";
     const std::string error = errorOf([&] { library.hasSheet(folder.asset("broken")); });
     EXPECT_NE(error.find("broken.json"), std::string::npos) << error;
+
+    std::ofstream(folder.file("huge.json")) << R"({"image": "huge.png", "pivot": [1e400, 0]})";
+    const std::string huge = errorOf([&] { library.hasSheet(folder.asset("huge")); });
+    EXPECT_NE(huge.find("huge.json: [json.exception.out_of_range.406] number overflow"),
+              std::string::npos)
+        << huge;
 }
 
 TEST_F(SpriteLibraryTest, WithADeviceFramesUseTheSheetTextureAndStayInsideIt) {

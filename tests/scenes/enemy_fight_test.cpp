@@ -18,7 +18,7 @@ namespace {
 using nlohmann::json;
 using test::GameLevel;
 
-constexpr float kPixel = 1.0f / static_cast<float>(test::kTilePixels);
+constexpr float kPixel = 1.0f / static_cast<float>(test::tiled::kPixels);
 // Box2D keeps two touching boxes about this far apart: their skins, less its slop.
 constexpr float kTouchGap = 0.02f;
 constexpr int kMarginFrames = 1;
@@ -35,13 +35,13 @@ constexpr int kEnemyLift = 1;
 
 json arena(const std::string& kind, int tilesRight) {
     const std::string open = "#" + std::string(kArenaWidth - 2, '.') + "#";
-    const auto column = [](int c) { return static_cast<float>(c * test::kTilePixels); };
+    const auto column = [](int c) { return static_cast<float>(c * test::tiled::kPixels); };
     const Vec2 enemy{column(kStartColumn + tilesRight) + column(1) / 2.0f,
                      column(kFloorRow - kEnemyLift)};
-    return test::tiledMap(
-        {open, open, open, std::string(kArenaWidth, '#')},
-        {test::startOn(kStartColumn, kFloorRow - 1), test::point(2, kind, enemy, "enemy")},
-        "tiles_stage1");
+    return test::tiled::tiledMap({open, open, open, std::string(kArenaWidth, '#')},
+                                 {test::tiled::startOn(kStartColumn, kFloorRow - 1),
+                                  test::tiled::point(2, kind, enemy, "enemy")},
+                                 "tiles_stage1");
 }
 
 // Every prefab of the registry whose object is an enemy, so a kind added later is held to the

@@ -16,6 +16,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -24,44 +25,16 @@ namespace sky {
 namespace {
 
 using nlohmann::json;
-using test::point;
-using test::property;
-using test::rect;
-using test::startOn;
-using test::tiledMap;
-using test::tileLayer;
+using namespace test::tiled;
 using ::testing::HasSubstr;
 
 constexpr float kNear = 1e-4f;
 // Box2D pads every polygon by its skin.
 constexpr float kSkin = 0.02f;
-constexpr int kPixels = test::kTilePixels;
 constexpr int kGroundLayer = 6;
 
 constexpr std::uint32_t kFlipXFlag = 0x80000000u;
 constexpr std::uint32_t kDiagonalFlag = 0x20000000u;
-
-// A map every error case starts from: the player at column 1, a coin with typed properties.
-json goodMap() {
-    return tiledMap({"......", "......", "######"},
-                    {startOn(1, 1),
-                     point(12, "Coin", {64, 16}, "coin",
-                           {property("worth", "int", 5), property("speed", "float", 1.5),
-                            property("shiny", "bool", true), property("label", "string", "x")})});
-}
-
-TiledMap parse(const json& map, std::string_view file = "level-1.tmj") {
-    return parseTiledMap(map.dump(), file);
-}
-
-LevelError errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const LevelError& e) {
-        return e;
-    }
-    return LevelError("", "", "", "no error");
-}
 
 // ---------------------------------------------------------------- parsing
 
@@ -272,8 +245,8 @@ protected:
     void SetUp() override {
         registry.add({"Coin",
                       "A coin | worth something.",
-                      {{"worth", 1, "Points it gives."},
-                       {"speed", 2.5f, "How fast it spins."},
+                      {{"worth", 1, "Points it gives.", {0, 10}},
+                       {"speed", 2.5f, "How fast it spins.", {0.5, 5}},
                        {"shiny", false, "Whether it glints."},
                        {"label", std::string("gold"), "What it says."}},
                       [this](GameObject&, const PrefabSettings& s) { built.push_back(s); }});
@@ -321,6 +294,14 @@ TEST_F(PrefabRegistryTest, RefusesUnknownPrefabsSettingsAndTypes) {
          "level-1.tmj: object 12 \"coin\": property \"worth\": expected int, got float"},
         {coin({{"shiny", 1}}),
          "level-1.tmj: object 12 \"coin\": property \"shiny\": expected bool, got int"},
+        {coin({{"worth", 11}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected 0 to 10, got 11"},
+        {coin({{"worth", std::numeric_limits<int>::min()}}),
+         "level-1.tmj: object 12 \"coin\": property \"worth\": expected 0 to 10, got -2147483648"},
+        {coin({{"speed", 0.25f}}),
+         "level-1.tmj: object 12 \"coin\": property \"speed\": expected 0.5 to 5, got 0.25"},
+        {coin({{"speed", 6}}),
+         "level-1.tmj: object 12 \"coin\": property \"speed\": expected 0.5 to 5, got 6.0"},
         {{5, "", "Marker", {}, {}, {{"worth", 1}}},
          "level-1.tmj: object 5: property \"worth\": prefab Marker has no such setting"},
     };
@@ -329,8 +310,11 @@ TEST_F(PrefabRegistryTest, RefusesUnknownPrefabsSettingsAndTypes) {
         const TiledMap map = mapWith({coin({}), c.object});
         EXPECT_STREQ(errorOf([&] { registry.validate(map); }).what(), c.message.c_str());
     }
-    EXPECT_NO_THROW(
-        registry.validate(mapWith({coin({{"worth", 2}}), {6, "", "Marker", {}, {}, {}}})));
+    EXPECT_NO_THROW(registry.validate(mapWith({coin({{"worth", 2}}),
+                                               coin({{"worth", 0}, {"speed", 5}}),
+                                               coin({{"worth", 10}, {"speed", 0.5f}}),
+                                               {6, "", "Marker", {}, {}, {}}})))
+        << "the ends of a range are in it";
 }
 
 TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
@@ -338,18 +322,23 @@ TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
     EXPECT_THROW(registry.add({"PlayerStart", "", {}, {}}), std::invalid_argument);
     EXPECT_THROW(registry.add({"Gem", "", {{"a", 1, ""}, {"a", 2, ""}}, {}}),
                  std::invalid_argument);
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", 1, "", {2, 3}}}, {}}), std::invalid_argument)
+        << "a default outside its range";
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", true, "", {0, 1}}}, {}}), std::invalid_argument)
+        << "a range on a bool";
     EXPECT_EQ(registry.find("Gem"), nullptr);
 }
 
 TEST_F(PrefabRegistryTest, ReferenceTableListsPrefabsAndTheirSettings) {
-    EXPECT_EQ(registry.markdownReference(), "| Prefab | Setting | Type | Default | Meaning |\n"
-                                            "|--------|---------|------|---------|---------|\n"
-                                            "| `Coin` | | | | A coin \\| worth something. |\n"
-                                            "| | `worth` | int | `1` | Points it gives. |\n"
-                                            "| | `speed` | float | `2.5` | How fast it spins. |\n"
-                                            "| | `shiny` | bool | `false` | Whether it glints. |\n"
-                                            "| | `label` | string | `\"gold\"` | What it says. |\n"
-                                            "| `Marker` | | | | Nothing but a place. |\n");
+    EXPECT_EQ(registry.markdownReference(),
+              "| Prefab | Setting | Type | Default | Meaning |\n"
+              "|--------|---------|------|---------|---------|\n"
+              "| `Coin` | | | | A coin \\| worth something. |\n"
+              "| | `worth` | int, 0 to 10 | `1` | Points it gives. |\n"
+              "| | `speed` | float, 0.5 to 5 | `2.5` | How fast it spins. |\n"
+              "| | `shiny` | bool | `false` | Whether it glints. |\n"
+              "| | `label` | string | `\"gold\"` | What it says. |\n"
+              "| `Marker` | | | | Nothing but a place. |\n");
 }
 
 // ---------------------------------------------------------------- level template
@@ -536,9 +525,10 @@ protected:
         registerLevelPrefabs(prefabs, sprites);
     }
 
+    // Four rows of air over the ground, the player standing on it: objects must lie in the map.
     GameObject& place(const json& object) {
-        GameObject& level =
-            spawn(tiledMap({"........", "........", "########"}, {startOn(0, 1), object}));
+        GameObject& level = spawn(tiledMap(
+            {"........", "........", "........", "........", "########"}, {startOn(0, 3), object}));
         return *level.findChild("it");
     }
 };
@@ -555,7 +545,7 @@ TEST_F(PrefabLevelPrefabsTest, PickupsAreTaggedTriggersWithTheirPicturesCentred)
                           {"Sign", "Sign", 128},       {"Spikes", "Spikes", 144}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefab);
-        GameObject& it = place(point(2, c.prefab, {72, 24}, "it"));
+        GameObject& it = place(point(2, c.prefab, {72, 56}, "it"));
         EXPECT_EQ(it.tag(), c.tag);
         const auto* area = it.getComponent<BoxCollider2D>();
         ASSERT_NE(area, nullptr);
@@ -573,7 +563,7 @@ TEST_F(PrefabLevelPrefabsTest, PickupsAreTaggedTriggersWithTheirPicturesCentred)
 
 TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
     // A 3 x 4 tile area standing on the ground's top, x 1.5..4.5 in the world.
-    GameObject& end = place(rect(2, "EndGame", {32, -32, 48, 64}, "it"));
+    GameObject& end = place(rect(2, "EndGame", {32, 0, 48, 64}, "it"));
     EXPECT_EQ(end.tag(), "End game");
     const auto* area = end.getComponent<BoxCollider2D>();
     ASSERT_NE(area, nullptr);
@@ -587,7 +577,7 @@ TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
 
 TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessageOnTheObjectItShows) {
     GameObject& sign =
-        place(point(2, "Sign", {72, 24}, "it", {property("message", "string", "Jump!")}));
+        place(point(2, "Sign", {72, 56}, "it", {property("message", "string", "Jump!")}));
     const GameObject* shown = sign.findChild("Message");
     ASSERT_NE(shown, nullptr);
     const auto* message = shown->getComponent<SignMessage>();
@@ -654,6 +644,8 @@ TEST_F(LevelCheckTest, TheFirstRefusalGoesToErrAndGivesTwo) {
         {"missing file", [this] { files.erase("levels/b.tmj"); }, "b.tmj: cannot be read\n"},
         {"not a map", [this] { files["levels/b.tmj"] = "[]"; },
          "b.tmj: expected a Tiled map object\n"},
+        {"a number beyond a double", [this] { files["levels/b.tmj"] = R"({"width": 1e400})"; },
+         "b.tmj: width: [json.exception.out_of_range.406] number overflow parsing '1e400'\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -678,6 +670,7 @@ TEST(LevelCheckListTest, ReadsTheListInOrderAndRefusesABrokenOne) {
         {R"({"level": []})", "levels.json: levels: expected an array of level files"},
         {R"({"levels": []})", "levels.json: levels: the game needs at least one level"},
         {R"({"levels": ["a.tmj", 3]})", "levels.json: levels[1]: expected a file name"},
+        {R"({"levels": ["a.tmj", 1e400]})", "levels.json: levels[1]: [json.exception.out_of_range"},
     };
     for (const auto& [text, message] : broken) {
         SCOPED_TRACE(text);

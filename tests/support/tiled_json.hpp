@@ -1,32 +1,34 @@
 #pragma once
 
-#include "platform/math.hpp"
 #include "scenes/tiled_map.hpp"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace sky::test {
+// Small Tiled maps written as JSON in the test, the way Tiled saves them.
+namespace sky::test::tiled {
+
+using nlohmann::json;
+
+constexpr int kPixels = TiledMap::kTilePixels;
 
 // Test maps are drawn in rows: '#' ground, '=' platform, '^' spikes, '~' decor, '.' nothing. The
-// character's place in kTileChars is its tile id in the one tileset, which starts at gid 1. Every
-// tile sheet of the game draws these frames.
-inline constexpr std::string_view kTileChars = "#=^~";
-inline constexpr std::array kTileClasses{"Ground", "Platform", "Spikes", "Decor"};
-inline constexpr std::array kTileFrames{"ground_top", "platform", "spikes", "wall"};
-inline constexpr int kTilePixels = TiledMap::kTilePixels;
+// character's place in kTileChars is its tile id in the one tileset, which starts at gid 1.
+constexpr std::string_view kTileChars = "#=^~";
+constexpr std::array kTileClasses{"Ground", "Platform", "Spikes", "Decor"};
+constexpr std::array kTileFrames{"ground_top", "platform", "spikes", "wall"};
 
-inline nlohmann::json property(const std::string& name, const std::string& type,
-                               nlohmann::json value) {
+inline json property(const std::string& name, const std::string& type, json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};
 }
 
-inline nlohmann::json tileset() {
-    nlohmann::json tiles = nlohmann::json::array();
+inline json tileset() {
+    json tiles = json::array();
     for (std::size_t id = 0; id < kTileChars.size(); ++id) {
         tiles.push_back({{"id", id},
                          {"type", kTileClasses[id]},
@@ -34,16 +36,15 @@ inline nlohmann::json tileset() {
     }
     return {{"firstgid", 1},
             {"name", "test"},
-            {"tilewidth", kTilePixels},
-            {"tileheight", kTilePixels},
+            {"tilewidth", kPixels},
+            {"tileheight", kPixels},
             {"tilecount", kTileChars.size()},
             {"columns", 0},
             {"tiles", tiles}};
 }
 
-inline nlohmann::json tileLayer(const std::vector<std::string>& rows,
-                                const std::string& name = "ground") {
-    nlohmann::json data = nlohmann::json::array();
+inline json tileLayer(const std::vector<std::string>& rows, const std::string& name = "ground") {
+    json data = json::array();
     for (const std::string& row : rows) {
         for (const char c : row) {
             const std::size_t id = kTileChars.find(c);
@@ -57,40 +58,37 @@ inline nlohmann::json tileLayer(const std::vector<std::string>& rows,
             {"data", data}};
 }
 
-inline nlohmann::json point(int id, const std::string& type, Vec2 pixels,
-                            const std::string& name = "",
-                            nlohmann::json properties = nlohmann::json::array()) {
+inline json point(int id, const std::string& type, Vec2 pixels, const std::string& name = "",
+                  json properties = json::array()) {
     return {{"id", id},      {"name", name},  {"type", type},
             {"x", pixels.x}, {"y", pixels.y}, {"width", 0},
             {"height", 0},   {"point", true}, {"properties", std::move(properties)}};
 }
 
-inline nlohmann::json rect(int id, const std::string& type, Rect pixels,
-                           const std::string& name = "") {
-    return {{"id", id},           {"name", name},
-            {"type", type},       {"x", pixels.x},
-            {"y", pixels.y},      {"width", pixels.w},
-            {"height", pixels.h}, {"properties", nlohmann::json::array()}};
+inline json rect(int id, const std::string& type, Rect pixels, const std::string& name = "") {
+    return {
+        {"id", id},      {"name", name},      {"type", type},       {"x", pixels.x},
+        {"y", pixels.y}, {"width", pixels.w}, {"height", pixels.h}, {"properties", json::array()}};
 }
 
 // The PlayerStart standing on the floor of cell (column, row).
-inline nlohmann::json startOn(int column, int row, int id = 1) {
+inline json startOn(int column, int row, int id = 1) {
     return point(id, "PlayerStart",
-                 {static_cast<float>(column * kTilePixels + kTilePixels / 2),
-                  static_cast<float>((row + 1) * kTilePixels)});
+                 {static_cast<float>(column * kPixels + kPixels / 2),
+                  static_cast<float>((row + 1) * kPixels)});
 }
 
 // A map drawn in `rows` with the objects of one object layer, its tiles drawn from `tilesSheet`.
-inline nlohmann::json tiledMap(const std::vector<std::string>& rows, nlohmann::json objects,
-                               const std::string& tilesSheet = "test_tiles") {
+inline json tiledMap(const std::vector<std::string>& rows, json objects,
+                     const std::string& tilesSheet = "test_tiles") {
     return {{"type", "map"},
             {"orientation", "orthogonal"},
             {"renderorder", "right-down"},
             {"infinite", false},
             {"width", rows.front().size()},
             {"height", rows.size()},
-            {"tilewidth", kTilePixels},
-            {"tileheight", kTilePixels},
+            {"tilewidth", kPixels},
+            {"tileheight", kPixels},
             {"properties", {property("tiles", "string", tilesSheet)}},
             {"tilesets", {tileset()}},
             {"layers",
@@ -98,4 +96,26 @@ inline nlohmann::json tiledMap(const std::vector<std::string>& rows, nlohmann::j
               {{"type", "objectgroup"}, {"name", "things"}, {"objects", std::move(objects)}}}}};
 }
 
-} // namespace sky::test
+// A map every error case starts from: the player at column 1, a coin with typed properties.
+inline json goodMap() {
+    return tiledMap({"......", "......", "######"},
+                    {startOn(1, 1),
+                     point(12, "Coin", {64, 16}, "coin",
+                           {property("worth", "int", 5), property("speed", "float", 1.5),
+                            property("shiny", "bool", true), property("label", "string", "x")})});
+}
+
+inline TiledMap parse(const json& map, std::string_view file = "level-1.tmj") {
+    return parseTiledMap(map.dump(), file);
+}
+
+inline LevelError errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const LevelError& e) {
+        return e;
+    }
+    return LevelError("", "", "", "no error");
+}
+
+} // namespace sky::test::tiled
