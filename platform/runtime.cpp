@@ -102,6 +102,7 @@ public:
             }
             world_.frame(dt);
             prefs_.commit();
+            world_.events().flush();
             audio_.advance(dt);
             if (options_.recordPath) {
                 record(frame);
@@ -321,6 +322,7 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         session.world().applyPendingSceneLoad();
         const std::string reason = session.run();
         session.world().events().emit("exit", {{"reason", reason}});
+        session.world().events().flush();
         if (!session.saveRecording()) {
             std::cerr << "skyvale: could not write the recording " << *options_.recordPath << '\n';
             status = 1;
