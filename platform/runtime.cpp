@@ -165,10 +165,8 @@ private:
     void playBack(std::int64_t frame) {
         const ReplayInputs now = replay_->inputsAt(frame);
         applyReplayInputs(now, replayed_, world_.input());
-        for (const std::string& name : replayed_.holds) {
-            if (std::find(now.holds.begin(), now.holds.end(), name) == now.holds.end()) {
-                world_.ui().hold(name, false);
-            }
+        for (const std::string& name : releasedHolds(now, replayed_)) {
+            world_.ui().hold(name, false);
         }
         for (const std::string& name : now.holds) {
             world_.ui().hold(name, true);
@@ -305,6 +303,11 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         }
     } else if (options_.screenshotPath) {
         device = RenderDevice::createOffscreen(options_.windowWidth, options_.windowHeight);
+        if (!device) {
+            std::cerr << "skyvale: no screen for the screenshot: " << RenderDevice::lastError()
+                      << '\n';
+            return 1;
+        }
     }
 
     int status = 0;
