@@ -1,9 +1,14 @@
 #include "command_line.hpp"
 
+#include "platform/render_device.hpp"
+
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <iostream>
-#include <sstream>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 
 namespace sky::app {
 namespace {
@@ -14,22 +19,108 @@ constexpr const char* kUsage =
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
+    "               [--window-size WxH]\n"
     "       skyvale --check-levels\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
+constexpr char kSizeSeparator = 'x';
+// `prefs dump` prints a key, a tab, its type, a tab and its value on one line.
+constexpr std::string_view kKeyBreakers = "\t\n\r";
+
+// Plain decimal digits within T's range: an unsigned T takes no sign, and from_chars no blanks
+// and no other base.
+template <typename T> std::optional<T> wholeNumber(std::string_view text) {
+    static_assert(std::is_unsigned_v<T>);
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> levelNumber(std::string_view text) {
+    const auto value = wholeNumber<unsigned>(text);
+    if (!value || *value > static_cast<unsigned>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+std::optional<int> windowSide(std::string_view text) {
+    const auto value = wholeNumber<unsigned>(text);
+    if (!value || *value == 0 || *value > static_cast<unsigned>(RenderDevice::kLargestSide)) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<WindowSize> windowSizeOf(std::string_view text) {
+    const std::size_t separator = text.find(kSizeSeparator);
+    if (separator == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto width = windowSide(text.substr(0, separator));
+    const auto height = windowSide(text.substr(separator + 1));
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return WindowSize{*width, *height};
+}
+
+std::optional<double> secondsOf(std::string_view text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < 0.0 || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 const CLI::Validator kSeconds(
     [](std::string& text) {
-        try {
-            std::size_t used = 0;
-            const double value = std::stod(text, &used);
-            if (used == text.size() && value >= 0.0 && std::isfinite(value)) {
-                return std::string();
-            }
-        } catch (const std::exception&) {
-        }
-        return "\"" + text + "\" is not a number of seconds";
+        return secondsOf(text) ? std::string() : "\"" + text + "\" is not a number of seconds";
     },
     "SECONDS");
+
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        return wholeNumber<std::uint64_t>(text)
+                   ? std::string()
+                   : "\"" + text + "\" is not a seed: a whole number from 0 to " +
+                         std::to_string(std::numeric_limits<std::uint64_t>::max());
+    },
+    "N");
+
+const CLI::Validator kLevel(
+    [](std::string& text) {
+        return levelNumber(text) ? std::string()
+                                 : "\"" + text + "\" is not a level number (0 is the first level)";
+    },
+    "N");
+
+const CLI::Validator kWindowSize(
+    [](std::string& text) {
+        return windowSizeOf(text) ? std::string()
+                                  : "\"" + text + "\" is not WIDTHxHEIGHT, each from 1 to " +
+                                        std::to_string(RenderDevice::kLargestSide);
+    },
+    "WxH");
+
+const CLI::Validator kPrefsKey(
+    [](std::string& text) {
+        return text.find_first_of(kKeyBreakers) == std::string::npos
+                   ? std::string()
+                   : std::string("a key cannot hold a tab or a line break");
+    },
+    "KEY");
 
 const CLI::Validator kPrefsValue(
     [](std::string& text) {
@@ -48,16 +139,14 @@ Command parseCommandLine(int argc, char** argv) {
     bool windowed = false;
     bool fullscreen = false;
     std::string dataDir;
-    std::uint64_t seed = 0;
-    double maxSeconds = 0.0;
+    std::string seed, maxSeconds, atSeconds, level, windowSize;
     std::string events, record, replay, screenshot, levelFile;
-    int level = 0;
 
     cli.add_flag("--windowed", windowed, "play in a window");
     cli.add_flag("--fullscreen", fullscreen, "play fullscreen on the desktop's resolution");
     cli.add_flag("--touch", run.touch, "show the on-screen buttons and use touch controls");
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "folder of the saved progress");
-    auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator");
+    auto* seedOption = cli.add_option("--seed", seed, "seed of the random generator")->check(kSeed);
     cli.add_flag("--headless", run.headless,
                  "no window and no sound; game time runs at 1/60 s a frame");
     auto* maxOption = cli.add_option("--max-seconds", maxSeconds, "stop after this much game time")
@@ -69,34 +158,29 @@ Command parseCommandLine(int argc, char** argv) {
                              ->check(CLI::ExistingFile);
     auto* shotOption = cli.add_option("--screenshot", screenshot, "save a PNG of the screen");
     auto* atOption =
-        cli.add_option("--at-seconds", run.screenshotAtSeconds, "game time of the screenshot")
-            ->check(kSeconds);
+        cli.add_option("--at-seconds", atSeconds, "game time of the screenshot")->check(kSeconds);
     shotOption->needs(atOption);
     atOption->needs(shotOption);
-    auto* levelOption =
-        cli.add_option("--level", level, "play this level at once")->check(CLI::NonNegativeNumber);
+    auto* levelOption = cli.add_option("--level", level, "play this level at once")->check(kLevel);
     auto* levelFileOption =
         cli.add_option("--level-file", levelFile, "play a level file that is not in the list")
             ->check(CLI::ExistingFile);
     levelOption->excludes(levelFileOption);
     cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
-    std::string windowSize;
     auto* sizeOption =
         cli.add_option("--window-size", windowSize, "window size, WIDTHxHEIGHT (1280x720)")
-            ->check(CLI::Validator(
-                [](std::string& text) {
-                    int w = 0;
-                    int h = 0;
-                    char x = 0;
-                    std::istringstream in(text);
-                    return (in >> w >> x >> h) && x == 'x' && w > 0 && h > 0 && in.eof()
-                               ? std::string()
-                               : "\"" + text + "\" is not WIDTHxHEIGHT";
-                },
-                "WxH"));
+            ->check(kWindowSize);
     cli.add_flag("--check-levels", run.checkLevels,
                  "check every listed level and exit (2 on the first bad one)");
     cli.get_option("--windowed")->excludes("--fullscreen");
+    // A screenshot due after the run has stopped would never be taken.
+    cli.final_callback([&] {
+        if (*shotOption && *maxOption && *secondsOf(atSeconds) > *secondsOf(maxSeconds)) {
+            throw CLI::ValidationError("--at-seconds", atSeconds + " comes after --max-seconds " +
+                                                           maxSeconds +
+                                                           ": the run ends before the screenshot");
+        }
+    });
 
     PrefsCommand prefs;
     std::string prefsDataDir;
@@ -108,7 +192,7 @@ Command parseCommandLine(int argc, char** argv) {
     get->add_option("KEY", prefs.key)->required();
     CLI::App* set =
         prefsCli->add_subcommand("set", "write an int, or a float when VALUE has a decimal point");
-    set->add_option("KEY", prefs.key)->required();
+    set->add_option("KEY", prefs.key)->required()->check(kPrefsKey);
     set->add_option("VALUE", prefsValue)->required()->check(kPrefsValue);
     prefsCli->add_subcommand("dump", "print every key: key, type and value, tab-separated");
     prefsCli->require_subcommand(1);
@@ -145,10 +229,10 @@ Command parseCommandLine(int argc, char** argv) {
         run.dataDir = dataDir;
     }
     if (*seedOption) {
-        run.seed = seed;
+        run.seed = wholeNumber<std::uint64_t>(seed);
     }
     if (*maxOption) {
-        run.maxSeconds = maxSeconds;
+        run.maxSeconds = secondsOf(maxSeconds);
     }
     if (*eventsOption) {
         run.eventsPath = events;
@@ -162,13 +246,15 @@ Command parseCommandLine(int argc, char** argv) {
     }
     if (*shotOption) {
         run.screenshotPath = screenshot;
+        run.screenshotAtSeconds = *secondsOf(atSeconds);
     }
     if (*levelOption) {
-        run.level = level;
+        run.level = levelNumber(level);
     }
     if (*sizeOption) {
-        char x = 0;
-        std::istringstream(windowSize) >> run.windowWidth >> x >> run.windowHeight;
+        const WindowSize size = *windowSizeOf(windowSize);
+        run.windowWidth = size.width;
+        run.windowHeight = size.height;
     }
     if (*levelFileOption) {
         run.levelFile = levelFile;

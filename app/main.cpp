@@ -1,11 +1,50 @@
 #include "command_line.hpp"
+#include "platform/output_file.hpp"
 #include "platform/runtime.hpp"
 #include "prefs_command.hpp"
 #include "scenes/level_catalogue.hpp"
 #include "scenes/scene_list.hpp"
 
 #include <iostream>
+#include <optional>
+#include <string>
 #include <variant>
+
+namespace {
+
+// What --events takes for standard output; the other outputs are always files.
+constexpr const char* kStandardOutput = "-";
+
+struct Output {
+    const char* flag;
+    const std::optional<std::string>& path;
+    bool mayBeStandardOutput;
+};
+
+// Every file the run is to write can be written, or the run does not start: a recording or a
+// screenshot lost at the end would waste the whole run. Prints the first that cannot.
+bool outputsWritable(const sky::RunOptions& options) {
+    const Output outputs[] = {{"--events", options.eventsPath, true},
+                              {"--record", options.recordPath, false},
+                              {"--screenshot", options.screenshotPath, false}};
+    for (const Output& output : outputs) {
+        if (!output.path) {
+            continue;
+        }
+        const std::string& path = *output.path;
+        const bool standardOutput = output.mayBeStandardOutput && path == kStandardOutput;
+        const std::optional<std::string> problem =
+            standardOutput ? sky::standardOutputProblem() : sky::outputProblem(path);
+        if (problem) {
+            std::cerr << "skyvale: " << output.flag << ": cannot write "
+                      << (standardOutput ? "to standard output" : path) << ": " << *problem << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace sky;
@@ -25,6 +64,9 @@ int main(int argc, char** argv) {
             std::cerr << "skyvale: " << *problem << '\n';
             return app::kUsageError;
         }
+    }
+    if (!outputsWritable(options)) {
+        return app::kUsageError;
     }
     Runtime runtime(options);
     return runtime.run(scenes::setUpGame);

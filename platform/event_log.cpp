@@ -29,12 +29,20 @@ void EventLog::emit(std::string_view event, nlohmann::json fields) {
         line[key] = std::move(value);
     }
     if (out_) {
-        // Flushed per line so a killed run still leaves every event it reached.
-        *out_ << line.dump() << '\n' << std::flush;
+        pending_ += line.dump();
+        pending_ += '\n';
     }
     if (keep_) {
         kept_.push_back(std::move(line));
     }
+}
+
+void EventLog::flush() {
+    if (!out_ || pending_.empty()) {
+        return;
+    }
+    *out_ << pending_ << std::flush;
+    pending_.clear();
 }
 
 } // namespace sky

@@ -230,6 +230,11 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindow(const std::string& titl
 }
 
 std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int height) {
+    if (width > kLargestSide || height > kLargestSide) {
+        errorText() = "cannot make an offscreen frame larger than " + std::to_string(kLargestSide) +
+                      " pixels a side";
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>();
     impl->surface = SDL_CreateRGBSurfaceWithFormat(
         0, width, height, SDL_BITSPERPIXEL(kOffscreenFormat), kOffscreenFormat);

@@ -21,6 +21,9 @@ namespace sky {
 // order the calls came in.
 class RenderDevice {
 public:
+    // SDL opens no window wider or taller than this; the offscreen screen keeps to the same.
+    static constexpr int kLargestSide = 16384;
+
     // Nothing when no window can be made; lastError() then says why.
     static std::unique_ptr<RenderDevice> createWindow(const std::string& title, int width,
                                                       int height, bool fullscreen);

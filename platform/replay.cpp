@@ -168,6 +168,11 @@ Replay Replay::parse(std::string_view text) {
             versioned = true;
         } else if (isFrameWord(words[0])) {
             const auto frame = parseNumber<std::int64_t>(words[0], line);
+            if (frame > kLastFrame) {
+                throw ReplayError(line, "frame " + std::string(words[0]) + " is past frame " +
+                                            std::to_string(kLastFrame) +
+                                            ", the last a replay may name (a day of play)");
+            }
             if (!replay.lines_.empty() && frame <= replay.lines_.back().frame) {
                 throw ReplayError(line, "frame " + std::string(words[0]) +
                                             " does not come after frame " +
@@ -251,6 +256,9 @@ void Replay::append(std::int64_t frame, ReplayInputs inputs) {
             throw std::invalid_argument("replay button names must be single words without '#'");
         }
     }
+    if (frame > kLastFrame) {
+        return;
+    }
     normalise(inputs);
     if (inputs.taps.empty() && inputs == inputsAt(frame)) {
         return;
@@ -259,6 +267,7 @@ void Replay::append(std::int64_t frame, ReplayInputs inputs) {
 }
 
 void Replay::finish(std::int64_t frame) {
+    frame = std::min(frame, kLastFrame);
     if (frame > lastFrame()) {
         lines_.push_back({frame, inputsAt(frame)});
     }
@@ -276,6 +285,13 @@ void applyReplayInputs(const ReplayInputs& now, const ReplayInputs& before, Inpu
             input.setKey(flag.control, held);
         }
     }
+}
+
+std::vector<std::string> releasedHolds(const ReplayInputs& now, const ReplayInputs& before) {
+    std::vector<std::string> released;
+    std::set_difference(before.holds.begin(), before.holds.end(), now.holds.begin(),
+                        now.holds.end(), std::back_inserter(released));
+    return released;
 }
 
 ReplayInputs sampleHeldInputs(const Input& input) {

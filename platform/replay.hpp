@@ -43,6 +43,9 @@ struct ReplayError : std::runtime_error {
 class Replay {
 public:
     static constexpr int kVersion = 1;
+    // The highest frame a line may name: a day of play at 60 frames a second. A replay plays
+    // until its last line, so a larger number would keep a headless run going for ever.
+    static constexpr std::int64_t kLastFrame = 24LL * 60 * 60 * 60;
 
     static Replay parse(std::string_view text);
     static Replay load(const std::string& path);
@@ -53,9 +56,11 @@ public:
     // The frame of the last line, -1 while there is none.
     std::int64_t lastFrame() const;
     // Recording: starts a line only when the inputs differ from what is held (or carry taps).
-    // Frames must increase; UI button names must be non-empty, without blanks or '#'.
+    // Frames must increase; UI button names must be non-empty, without blanks or '#'. Frames
+    // past kLastFrame are not kept: a recording holds the first day of a run.
     void append(std::int64_t frame, ReplayInputs inputs);
-    // Ends a recording at frame, so the run lasts that long even if nothing changed at the end.
+    // Ends a recording at frame (at the latest kLastFrame), so the run lasts that long even if
+    // nothing changed at the end.
     void finish(std::int64_t frame);
 
     bool operator==(const Replay&) const = default;
@@ -77,6 +82,10 @@ private:
 // those keys, fire1/fire2 as the buttons; only what changed since before is pressed or released,
 // so the edges come out as with a real keyboard.
 void applyReplayInputs(const ReplayInputs& now, const ReplayInputs& before, Input& input);
+
+// The UI buttons held in before but not in now. Both as a Replay gives them (names sorted, no
+// repeats), so a line holding any number of buttons takes one pass.
+std::vector<std::string> releasedHolds(const ReplayInputs& now, const ReplayInputs& before);
 
 // The recorder's view of Input's keyboard and gamepad state (the UI layer adds holds and taps).
 ReplayInputs sampleHeldInputs(const Input& input);

@@ -107,6 +107,7 @@ public:
             world_.frame(dt);
             prefs_.commit();
             saveNotice_.update(world_, prefs_.savingBlocked());
+            world_.events().flush();
             audio_.advance(dt);
             if (options_.recordPath) {
                 record(frame);
@@ -169,10 +170,8 @@ private:
     void playBack(std::int64_t frame) {
         const ReplayInputs now = replay_->inputsAt(frame);
         applyReplayInputs(now, replayed_, world_.input());
-        for (const std::string& name : replayed_.holds) {
-            if (std::find(now.holds.begin(), now.holds.end(), name) == now.holds.end()) {
-                world_.ui().hold(name, false);
-            }
+        for (const std::string& name : releasedHolds(now, replayed_)) {
+            world_.ui().hold(name, false);
         }
         for (const std::string& name : now.holds) {
             world_.ui().hold(name, true);
@@ -310,6 +309,11 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         }
     } else if (options_.screenshotPath) {
         device = RenderDevice::createOffscreen(options_.windowWidth, options_.windowHeight);
+        if (!device) {
+            std::cerr << "skyvale: no screen for the screenshot: " << RenderDevice::lastError()
+                      << '\n';
+            return 1;
+        }
     }
 
     int status = 0;
@@ -327,6 +331,7 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         session.world().applyPendingSceneLoad();
         const std::string reason = session.run();
         session.world().events().emit("exit", {{"reason", reason}});
+        session.world().events().flush();
         if (!session.saveRecording()) {
             std::cerr << "skyvale: could not write the recording " << *options_.recordPath << '\n';
             status = 1;

@@ -91,6 +91,27 @@ TEST(CommandLineTest, AReplayRunsHeadlessUntilItsLastLine) {
     EXPECT_EQ(runSkyvale(args).out, first.out) << "the same replay gives the same events";
 }
 
+// The held buttons a replay lets go of are found in one pass over the names, so a line holding
+// 100,000 of them plays its frames in seconds; looked up one by one in each other it took hours.
+TEST(CommandLineTest, AReplayLineOfAHundredThousandHoldsPlaysThrough) {
+    constexpr int kHolds = 100'000;
+    constexpr int kHangGuardSeconds = 60;
+    TempFolder data;
+    {
+        std::ofstream replay(data.path() / "holds.rpl");
+        replay << "skyvale-replay 1\n0";
+        for (int i = 0; i < kHolds; ++i) {
+            replay << " hold:B" << i;
+        }
+        replay << "\n4\n";
+    }
+    const auto result = test::runSkyvaleWithin(kHangGuardSeconds,
+                                               "--replay " + data.quoted("holds.rpl") +
+                                                   " --data-dir " + data.quoted() + " --events -");
+    EXPECT_EQ(result.status, 0) << "124 is the guard's: the replay did not end in time";
+    EXPECT_THAT(result.out, HasSubstr("\"reason\":\"replay-end\""));
+}
+
 TEST(CommandLineTest, ABrokenReplayNamesItsLine) {
     TempFolder data;
     {

@@ -1,6 +1,7 @@
 #include "support/event_lines.hpp"
 #include "support/game_process.hpp"
 #include "support/run_command.hpp"
+#include "support/stored_prefs.hpp"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -20,6 +20,7 @@ namespace {
 using test::eventLines;
 using test::GameProcess;
 using test::runSkyvale;
+using test::storedIn;
 using test::TempFolder;
 
 // Enough game time for the replay to take its first flame many times over: the run must still
@@ -30,17 +31,6 @@ constexpr std::string_view kInt = "int\t";
 
 int frameOf(const nlohmann::json& event) {
     return event["frame"].get<int>();
-}
-
-// Key to "type<TAB>value", as `prefs dump` shows them: a key never written is missing, not 0.
-std::map<std::string, std::string> storedIn(const TempFolder& data) {
-    std::map<std::string, std::string> stored;
-    std::istringstream dump(runSkyvale("prefs --data-dir " + data.quoted() + " dump").out);
-    for (std::string line; std::getline(dump, line);) {
-        const std::size_t tab = line.find('\t');
-        stored[line.substr(0, tab)] = line.substr(tab + 1);
-    }
-    return stored;
 }
 
 // The events of a name in frames before `frame`, and in all.

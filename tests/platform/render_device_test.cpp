@@ -380,6 +380,24 @@ TEST(RenderWindow, FollowsTheWindowWhenItsSizeChanges) {
     EXPECT_EQ(frame[543 * 1920 + 963], kRed);
 }
 
+// The game refuses a window size beyond kLargestSide up front, so that bound must be where the
+// devices themselves stop: SDL opens no larger window, and the offscreen screen keeps to it.
+TEST(RenderWindow, NoScreenIsMadeLargerThanTheLargestSide) {
+    useDummyVideo();
+    constexpr int kBeyond = RenderDevice::kLargestSide + 1;
+    constexpr int kSmall = 16;
+    EXPECT_NE(RenderDevice::createWindow("Skyvale", RenderDevice::kLargestSide, kSmall, false),
+              nullptr)
+        << RenderDevice::lastError();
+    EXPECT_EQ(RenderDevice::createWindow("Skyvale", kBeyond, kSmall, false), nullptr);
+    EXPECT_EQ(RenderDevice::createWindow("Skyvale", kSmall, kBeyond, false), nullptr);
+    EXPECT_EQ(RenderDevice::createOffscreen(kBeyond, kSmall), nullptr);
+    EXPECT_EQ(RenderDevice::createOffscreen(kSmall, kBeyond), nullptr);
+    EXPECT_NE(RenderDevice::lastError().find(std::to_string(RenderDevice::kLargestSide)),
+              std::string::npos)
+        << RenderDevice::lastError();
+}
+
 TEST(RenderWindow, WithoutAVideoDriverGivesNothingAndSaysWhy) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         GTEST_SKIP() << "video is already running in this process";

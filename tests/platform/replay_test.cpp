@@ -285,6 +285,92 @@ TEST(ReplayPlayback, AltReturnIsNotRecordedAsEnter) {
     EXPECT_EQ(sampleHeldInputs(input), expected);
 }
 
+// A frame line's holds, one after another; what the second lets go of.
+struct HoldChange {
+    std::string before;
+    std::string now;
+    std::vector<std::string> released;
+};
+
+TEST(ReplayPlayback, ReleasedHoldsAreThoseOfTheLineBeforeMissingNow) {
+    const std::vector<HoldChange> changes = {
+        {"", "hold:A", {}},
+        {"hold:A", "", {"A"}},
+        {"hold:A hold:B", "hold:B", {"A"}},
+        {"hold:C hold:A hold:B", "hold:D hold:C hold:A", {"B"}},
+        {"hold:A hold:B", "hold:B hold:A right", {}},
+        {"hold:B hold:A", "tap:A", {"A", "B"}},
+    };
+    for (const HoldChange& change : changes) {
+        SCOPED_TRACE(change.before + " -> " + change.now);
+        const Replay replay =
+            Replay::parse("skyvale-replay 1\n0 " + change.before + "\n1 " + change.now + "\n");
+        EXPECT_EQ(releasedHolds(replay.inputsAt(1), replay.inputsAt(0)), change.released);
+    }
+}
+
+// One pass over the names, however many a line holds: a line of 300,000 holds is let go of in
+// a moment, frame after frame.
+TEST(ReplayPlayback, ALineOfManyHoldsIsLetGoOfInOnePass) {
+    constexpr int kHolds = 300'000;
+    std::string held = "0";
+    std::string half = "1";
+    for (int i = 0; i < kHolds; ++i) {
+        held += " hold:B" + std::to_string(i);
+        if (i % 2 == 0) {
+            half += " hold:B" + std::to_string(i);
+        }
+    }
+    const Replay replay = Replay::parse("skyvale-replay 1\n" + held + "\n" + half + "\n2\n");
+    EXPECT_TRUE(releasedHolds(replay.inputsAt(0), replay.inputsAt(0)).empty());
+    EXPECT_EQ(releasedHolds(replay.inputsAt(1), replay.inputsAt(0)).size(), kHolds / 2);
+    EXPECT_EQ(releasedHolds(replay.inputsAt(2), replay.inputsAt(1)).size(), kHolds / 2);
+}
+
+// A replay plays until its last line, so the frames it may name stop at a day of play.
+TEST(ReplayLimits, FramesUpToTheLastAreReadAndLaterOnesRefusedWithTheirLine) {
+    const std::vector<std::pair<std::string, bool>> lastLines = {
+        {std::to_string(Replay::kLastFrame), true},
+        {std::to_string(Replay::kLastFrame + 1), false},
+        {"9223372036854775807", false},
+    };
+    for (const auto& [frame, read] : lastLines) {
+        SCOPED_TRACE(frame);
+        const std::string text = "skyvale-replay 1\n0 right\n" + frame + " left\n";
+        if (read) {
+            EXPECT_EQ(Replay::parse(text).lastFrame(), Replay::kLastFrame);
+            continue;
+        }
+        try {
+            Replay::parse(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const ReplayError& error) {
+            EXPECT_EQ(error.line, 3);
+            EXPECT_NE(error.message.find("past frame " + std::to_string(Replay::kLastFrame)),
+                      std::string::npos)
+                << error.message;
+        }
+    }
+}
+
+// What a recording writes must play back, so a run longer than that keeps its first day.
+TEST(ReplayLimits, ARecordingKeepsTheFramesAReplayMayName) {
+    Replay recording;
+    recording.append(0, rightOnly());
+    recording.append(Replay::kLastFrame, {});
+    ReplayInputs tapped;
+    tapped.taps = {"Pause"};
+    recording.append(Replay::kLastFrame + 1, tapped);
+    recording.finish(Replay::kLastFrame + 60);
+    EXPECT_EQ(recording.lastFrame(), Replay::kLastFrame);
+    EXPECT_EQ(Replay::parse(recording.serialise()), recording);
+
+    Replay shortRun;
+    shortRun.append(0, rightOnly());
+    shortRun.finish(Replay::kLastFrame + 60);
+    EXPECT_EQ(shortRun.lastFrame(), Replay::kLastFrame) << "a run that went past the last frame";
+}
+
 TEST(ReplayPlayback, SampleReadsDirectionsFromTheAxes) {
     Input input;
     input.setKey("a", true);

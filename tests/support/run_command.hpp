@@ -50,6 +50,13 @@ inline CommandResult runSkyvale(const std::string& arguments) {
     return runShell(shellQuoted(skyvaleBinary()) + " " + arguments);
 }
 
+// The same under a guard for a run that might never end: past the wall-clock seconds it is
+// stopped, and the status is timeout's 124.
+inline CommandResult runSkyvaleWithin(int seconds, const std::string& arguments) {
+    return runShell("timeout " + std::to_string(seconds) + " " + shellQuoted(skyvaleBinary()) +
+                    " " + arguments);
+}
+
 // A fresh folder that is removed with the object.
 class TempFolder {
 public:
