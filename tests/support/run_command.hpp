@@ -11,8 +11,7 @@
 
 namespace sky::test {
 
-// Quotes a word for the shell. Built by appending: g++ 12 at -O3 warns falsely (restrict) on
-// a literal added in front of a temporary string.
+// Quotes a word for the shell (the tests' paths hold no single quote).
 inline std::string shellQuoted(std::string_view word) {
     std::string quoted;
     quoted.reserve(word.size() + 2);
