@@ -5,6 +5,12 @@ namespace sky::test {
 const char* skyvaleBinary() {
     return SKYVALE_BINARY;
 }
+const char* makeArtBinary() {
+    return SKYVALE_MAKE_ART;
+}
+const char* makeSoundsBinary() {
+    return SKYVALE_MAKE_SOUNDS;
+}
 const char* sourceDir() {
     return SKYVALE_SOURCE_DIR;
 }

@@ -6,6 +6,9 @@ namespace sky::test {
 // test_paths.cpp is compiled with these paths, so every other test object is the same in any
 // checkout and comes from the compiler cache.
 const char* skyvaleBinary();
+// The content tools the build runs on the sources under assets/.
+const char* makeArtBinary();
+const char* makeSoundsBinary();
 const char* sourceDir();
 const char* assetDir();
 

@@ -161,9 +161,15 @@ void FramePainter::disc(Statement& statement) {
     const double cy = statement.number(2);
     const double r = statement.number(3);
     const double rx = statement.numberOption("rx", r);
+    if (r <= 0.0 || rx <= 0.0) {
+        statement.fail("a disc needs radii above 0");
+    }
     mask.addEllipse(cx, cy, rx, r);
     if (statement.hasOption("hollow")) {
         const double hole = statement.numberOption("hollow", 0.0);
+        if (hole < 0.0) {
+            statement.fail("hollow is a radius of 0 or more");
+        }
         mask.addEllipse(cx, cy, hole * rx / r, hole, false);
     }
     mask.paint(canvas_, ShapeStyle::read(statement, palette_, statement.key(4, palette_)),

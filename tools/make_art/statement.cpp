@@ -4,6 +4,8 @@
 #include "tools/make_art/palette.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace sky {
@@ -63,14 +65,23 @@ int Statement::toInteger(const std::string& text, std::string_view what) const {
     if (error != std::errc() || end != text.data() + text.size()) {
         fail(std::string(what) + ": expected a whole number, got '" + text + "'");
     }
+    if (std::abs(value) > kLargestNumber) {
+        fail(std::string(what) + ": expected -" + std::to_string(kLargestNumber) + " to " +
+             std::to_string(kLargestNumber) + ", got " + text);
+    }
     return value;
 }
 
+// "nan" and "inf" read as numbers too, but none of them is a place or a size.
 double Statement::toNumber(const std::string& text, std::string_view what) const {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
         fail(std::string(what) + ": expected a number, got '" + text + "'");
+    }
+    if (!(std::abs(value) <= kLargestNumber)) {
+        fail(std::string(what) + ": expected -" + std::to_string(kLargestNumber) + " to " +
+             std::to_string(kLargestNumber) + ", got " + text);
     }
     return value;
 }

@@ -23,6 +23,10 @@ struct ShadeBand {
 // after them. Every reader of a value names what it wanted, so a fault points at file and line.
 class Statement {
 public:
+    // Every number of a source lies within this of 0: over four times the biggest frame (the
+    // backgrounds are 480 x 270), and small enough that no drawing command runs away or overflows.
+    static constexpr int kLargestNumber = 2048;
+
     Statement(std::string file, int line, std::string_view text);
 
     const std::string& file() const { return file_; }
