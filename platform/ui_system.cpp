@@ -148,6 +148,7 @@ void UiSystem::process(Input& input) {
             }
             if (Button* b = buttonAt(at)) {
                 pointerTargets_[p.id] = b->gameObject().id();
+                world_.startPending();
                 b->press(p.id);
             }
         }
@@ -322,11 +323,13 @@ void UiSystem::sceneUnloaded() {
 }
 
 void UiSystem::click(Button& b, int holder) {
+    world_.startPending();
     clicked_.push_back(b.gameObject().name());
     b.release(holder, true);
 }
 
 void UiSystem::tapNow(Button& b, int holder) {
+    world_.startPending();
     b.press(holder);
     click(b, holder);
 }
@@ -354,6 +357,7 @@ void UiSystem::hold(std::string_view name, bool down) {
     }
     if (Button* b = button(name)) {
         scriptedHolds_.emplace(std::string(name), b->gameObject().id());
+        world_.startPending();
         b->press(kScriptedHolder);
     }
 }

@@ -114,6 +114,9 @@ public:
     // removals, then a requested scene load. While the screen is held, only the clock's real time
     // and frame count, the input drivers and the removals of the frame's safe point go on.
     void frame(float unscaledSeconds);
+    // Starts what is waiting for its first frame now: the UI does this before a press reaches
+    // anything, so no handler meets a component that has not started.
+    void startPending() { runStarts(); }
     // A full-screen advert has the screen: game time stands still, the scene's buttons take no
     // input and its sound is paused, until the advert closes.
     bool screenHeld() const;

@@ -7,6 +7,7 @@
 #include "support/counting_button.hpp"
 #include "support/world_fixture.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace sky {
@@ -35,6 +36,35 @@ protected:
         world.ui().process(world.input());
     }
 };
+
+// A scene just loaded has not had its first frame yet; what a press reaches has started all
+// the same, by pointer and by a replay's tap.
+TEST_F(UiTest, APressInTheFirstFrameReachesOnlyStartedComponents) {
+    for (const bool byTap : {false, true}) {
+        SCOPED_TRACE(byTap ? "replay tap" : "finger");
+        std::vector<std::string> log;
+        Presses presses;
+        {
+            World::BuildScope build(world);
+            GameObject& screen = canvas.createChild(byTap ? "Tapped" : "Fingered");
+            screen.addComponent<test::MomentLog>(log, "screen");
+            Button& b = button(byTap ? "TapMe" : "PressMe", {640.0f, 360.0f}, presses, &screen);
+            b.onClick = [&log] { log.push_back("click"); };
+        }
+        if (byTap) {
+            world.ui().tap("TapMe");
+        } else {
+            finger(0, {640.0f, 360.0f}, true);
+            finger(0, {640.0f, 360.0f}, false);
+        }
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "click");
+        const auto started = std::find(log.begin(), log.end(), "screen.start");
+        EXPECT_LT(started - log.begin(), static_cast<long>(log.size()) - 1)
+            << "the click came before the screen's start";
+        canvas.findChild(byTap ? "Tapped" : "Fingered")->setActive(false);
+    }
+}
 
 TEST_F(UiTest, TwoFingersHoldTwoButtonsAtOnce) {
     Presses left, jump;
