@@ -15,6 +15,17 @@
 
 namespace sky::test {
 
+// The events of this name a world has kept so far.
+inline std::vector<nlohmann::json> eventsNamed(const World& world, std::string_view name) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& e : world.events().kept()) {
+        if (e.value("event", "") == name) {
+            found.push_back(e);
+        }
+    }
+    return found;
+}
+
 // A world as the runtime runs it headless: its own store in a temporary folder, a simulated
 // sound device, sprites without textures, the events kept in memory, and frames of 1/60 s.
 class HeadlessWorld {
@@ -58,13 +69,7 @@ public:
 
     // The events of this name emitted so far.
     std::vector<nlohmann::json> events(std::string_view name) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : world.events().kept()) {
-            if (e.value("event", "") == name) {
-                found.push_back(e);
-            }
-        }
-        return found;
+        return eventsNamed(world, name);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/preferences.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/world.hpp"
+#include "support/headless_world.hpp"
 #include "support/run_command.hpp"
 
 #include <cstdint>
@@ -82,13 +83,7 @@ public:
 
     // The events of this name emitted so far.
     std::vector<nlohmann::json> events(std::string_view name) const {
-        std::vector<nlohmann::json> found;
-        for (const nlohmann::json& e : world.events().kept()) {
-            if (e.value("event", "") == name) {
-                found.push_back(e);
-            }
-        }
-        return found;
+        return eventsNamed(world, name);
     }
 };
 
