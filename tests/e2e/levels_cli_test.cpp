@@ -6,6 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -42,10 +46,11 @@ json& firstPrefab(json& map) {
 // Writes the text where `at` points in the map as it stands: JSON values hold no number as big as
 // a hostile file may give.
 std::string withLiteral(json map, const std::function<json&(json&)>& at, const std::string& text) {
-    const std::string marker = "@literal@";
-    at(map) = marker;
+    constexpr std::string_view kMarker = "@literal@";
+    constexpr std::string_view kQuotedMarker = "\"@literal@\"";
+    at(map) = kMarker;
     std::string dumped = map.dump();
-    return dumped.replace(dumped.find('"' + marker + '"'), marker.size() + 2, text);
+    return dumped.replace(dumped.find(kQuotedMarker), kQuotedMarker.size(), text);
 }
 
 // A game's asset folder whose level list is the given files, written into it, with the built

@@ -18,6 +18,7 @@ using namespace test::tiled;
 using ::testing::HasSubstr;
 
 constexpr std::string_view kMarker = "@literal@";
+constexpr std::string_view kQuotedMarker = "\"@literal@\"";
 const std::string kCoin = "object 12 \"coin\"";
 
 json& coin(json& map) {
@@ -29,8 +30,7 @@ json& coin(json& map) {
 std::string withLiteral(json map, const std::function<json&(json&)>& at, std::string_view literal) {
     at(map) = kMarker;
     std::string text = map.dump();
-    const std::string quoted = "\"" + std::string(kMarker) + "\"";
-    return text.replace(text.find(quoted), quoted.size(), literal);
+    return text.replace(text.find(kQuotedMarker), kQuotedMarker.size(), literal);
 }
 
 // `depth` group layers, one inside the other, around the good map's layers.
@@ -178,7 +178,7 @@ TEST(TiledLimitsTest, BadNumbersAndOversizedMapsAreRefusedNamingFileObjectAndFie
          "", "layers[2].objects", "1002 objects"},
         {"too many properties", dumped([](json& m) {
              for (int i = 4; i < MapLimits::kProperties + 1; ++i) {
-                 coin(m)["properties"].push_back(property("p" + std::to_string(i), "int", i));
+                 coin(m)["properties"].push_back(property(std::to_string(i), "int", i));
              }
          }),
          kCoin, "properties", "65 properties, more than the 64"},
