@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/preferences.hpp"
 #include "support/store_files.hpp"
 #include "support/store_surroundings.hpp"
 
@@ -39,6 +40,17 @@ protected:
     }
 
     std::filesystem::path store() const { return folder_ / kStoreName; }
+
+    // Opens the store expecting a fresh one, writes to it and closes it; what it said on stderr.
+    std::string openAfresh() const {
+        testing::internal::CaptureStderr();
+        {
+            Preferences prefs(folder_);
+            EXPECT_TRUE(prefs.entries().empty());
+            prefs.SetInt("fresh", 1);
+        }
+        return testing::internal::GetCapturedStderr();
+    }
 
     std::vector<std::filesystem::path> keptCopies() const {
         std::vector<std::filesystem::path> kept;

@@ -258,13 +258,7 @@ TEST_P(PreferencesDamage, FileIsKeptAsFoundAndTheStoreStartsAfresh) {
     GetParam().make(store());
     const std::string damaged = readBytes(store());
 
-    testing::internal::CaptureStderr();
-    {
-        Preferences prefs(folder_);
-        EXPECT_TRUE(prefs.entries().empty());
-        prefs.SetInt("fresh", 1);
-    }
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = openAfresh();
 
     const std::vector<fs::path> kept = keptCopies();
     ASSERT_EQ(kept.size(), 1u);
@@ -390,13 +384,7 @@ TEST_F(PreferencesFolder, WhatIsNoFileIsMovedAsideAsItIs) {
         } else {
             fs::create_symlink(c.linkTarget, store());
         }
-        testing::internal::CaptureStderr();
-        {
-            Preferences prefs(folder_);
-            EXPECT_TRUE(prefs.entries().empty());
-            prefs.SetInt("fresh", 1);
-        }
-        const std::string message = testing::internal::GetCapturedStderr();
+        const std::string message = openAfresh();
 
         const std::vector<fs::path> kept = keptCopies();
         ASSERT_EQ(kept.size(), 1u);

@@ -92,6 +92,14 @@ public:
     AudioSource* music = nullptr;
 
     Vec2 playerAt() const { return player->transform().position(); }
+    // An advert asked for and shown at once, as the end of an attempt does it.
+    void showAdvertNow() {
+        ads.loadSeconds = 0.0f;
+        AdsManager::instance->ShowFullScreen();
+        frames(1);
+        AdsManager::instance->isLoaded();
+        frames(1);
+    }
     // Walks onto the spikes and jumps on them until the last heart is gone; the advert comes up
     // in the next frame.
     void dieOnTheSpikes() {
@@ -148,13 +156,9 @@ TEST(GameSceneAdvertTest, TheDeathAdvertHoldsTheGameOverAndItGoesOnAfterTheClose
 // pressed under the advert neither jump nor strike afterwards, and the key still held runs on.
 TEST(GameSceneAdvertTest, APlayerUnderTheAdvertStandsStillAndRunsOnAfterIt) {
     SpikesLevel game;
-    game.ads.loadSeconds = 0.0f;
     game.world.input().setKey("right", true);
     game.frames(10);
-    AdsManager::instance->ShowFullScreen();
-    game.frames(1);
-    AdsManager::instance->isLoaded();
-    game.frames(1);
+    game.showAdvertNow();
     ASSERT_TRUE(game.world.screenHeld());
     const std::size_t shownAt = game.eventCount();
     const Vec2 at = game.playerAt();
@@ -183,12 +187,8 @@ TEST(GameSceneAdvertTest, TheDemoPlayerWatchesAnAdvertForASecondAndClosesIt) {
     const AutoPlayer* demo = game.player->getComponent<AutoPlayer>();
     ASSERT_NE(demo, nullptr);
     const int watchFrames = static_cast<int>(demo->advertWatch / test::RuntimeWorld::kFrame + 0.5f);
-    game.ads.loadSeconds = 0.0f;
     game.frames(10);
-    AdsManager::instance->ShowFullScreen();
-    game.frames(1);
-    AdsManager::instance->isLoaded();
-    game.frames(1);
+    game.showAdvertNow();
     ASSERT_TRUE(game.world.screenHeld());
     const Vec2 at = game.playerAt();
     game.frames(watchFrames - 1);
