@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -224,6 +225,34 @@ bool journalIsEmpty(const fs::path& file) {
     return true;
 }
 
+// Marks in the file's header that no SQLite writes, read before SQLite makes anything of them.
+struct FormatMarks {
+    int writeVersion = 0;           // above 2: SQLite reads the file and never writes it
+    std::uint32_t schemaFormat = 0; // above 4: SQLite reads nothing of it
+};
+
+FormatMarks formatMarks(const fs::path& file) {
+    constexpr std::size_t kWriteVersionAt = 18;
+    constexpr std::size_t kSchemaFormatAt = 44;
+    constexpr std::size_t kMarksEnd = kSchemaFormatAt + 4;
+    constexpr int kBitsInAByte = 8;
+    std::array<char, kMarksEnd> header{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(header.data(), header.size())) {
+        return {}; // too short for SQLite to take as a database at all
+    }
+    FormatMarks marks;
+    marks.writeVersion = static_cast<unsigned char>(header[kWriteVersionAt]);
+    for (std::size_t i = kSchemaFormatAt; i < kMarksEnd; ++i) {
+        marks.schemaFormat =
+            (marks.schemaFormat << kBitsInAByte) | static_cast<unsigned char>(header[i]);
+    }
+    return marks;
+}
+
+constexpr int kNewestWriteVersion = 2; // 1: rollback journal, 2: WAL
+constexpr std::uint32_t kNewestSchemaFormat = 4;
+
 // What is at the store's path.
 struct Found {
     enum class Kind { Nothing, File, NotAFile, Unknown };
@@ -279,6 +308,8 @@ struct Preferences::Impl {
     // Why the last attempt to write failed; cleared once one works.
     std::optional<std::string> saveFailure;
     bool failureReported = false;
+    // Whether the values read from a file set aside go on into the fresh one.
+    bool valuesCarried = false;
     int busyMillis = kCommitBusyMillis;
     bool finished = false;
 
@@ -286,6 +317,7 @@ struct Preferences::Impl {
     std::optional<Problem> read(const std::string& name, int flags);
     std::optional<Problem> load(sqlite3* source);
     void setAside(const std::string& reason);
+    const char* afterwards() const;
     bool moveAsideIfDue();
     bool connect();
     void openForWrites();
@@ -312,6 +344,12 @@ void Preferences::Impl::open() {
     case Found::Kind::File:
         break;
     }
+    if (const std::uint32_t format = formatMarks(file).schemaFormat; format > kNewestSchemaFormat) {
+        // SQLite answers it with the general error that failures around a file give too.
+        setAside("its header marks schema format " + std::to_string(format) +
+                 ", which no SQLite writes");
+        return;
+    }
     std::optional<Problem> problem = read(file.string(), SQLITE_OPEN_READWRITE);
     if (problem && !problem->damage && journalIsEmpty(file)) {
         // Reading in the usual way needs a writable file and folder and room for the journal's
@@ -319,6 +357,13 @@ void Preferences::Impl::open() {
         problem = read(immutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     }
     if (!problem) {
+        if (const int version = formatMarks(file).writeVersion; version > kNewestWriteVersion) {
+            // SQLite reads such a file but never writes it: its values move to a fresh one.
+            db.reset();
+            valuesCarried = true;
+            setAside("its header marks write format " + std::to_string(version) +
+                     ", which no SQLite writes");
+        }
         return;
     }
     if (problem->damage) {
@@ -383,11 +428,15 @@ std::optional<Problem> Preferences::Impl::load(sqlite3* source) {
     }
 }
 
+const char* Preferences::Impl::afterwards() const {
+    return valuesCarried ? "carried their values over" : "started afresh";
+}
+
 void Preferences::Impl::setAside(const std::string& reason) {
     awaitingSetAside = reason;
     if (!moveAsideIfDue()) {
         std::cerr << "Skyvale: the preferences in " << file.string() << " are unusable (" << reason
-                  << "), and " << *saveFailure << "; started afresh\n";
+                  << "), and " << *saveFailure << "; " << afterwards() << '\n';
     }
 }
 
@@ -398,8 +447,8 @@ bool Preferences::Impl::moveAsideIfDue() {
     try {
         const fs::path kept = setAsideDamaged(file, std::time(nullptr));
         std::cerr << "Skyvale: the preferences in " << file.string() << " were unusable ("
-                  << *awaitingSetAside << "); kept them as " << kept.string()
-                  << " and started afresh\n";
+                  << *awaitingSetAside << "); kept them as " << kept.string() << " and "
+                  << afterwards() << '\n';
         awaitingSetAside.reset();
         return true;
     } catch (const fs::filesystem_error& error) {

@@ -37,6 +37,7 @@ using ::testing::Not;
 // What becomes of the store.
 enum class Outcome {
     SetAside, // proven damaged: kept aside as found; the game starts afresh and saves
+    Carried,  // read well but never writable: kept aside as found, its values saved afresh
     Fresh,    // an empty file: a fresh install
     Followed, // a link to a good store elsewhere: used as it is
     Kept,     // the surroundings fail: the store stays, is read, and nothing is written to it
@@ -124,6 +125,16 @@ const MatrixCase kCases[] = {
      [](const fs::path& store) { truncateTo(store, fs::file_size(store) - kPageSize / 2); }},
     {"HeaderFlipped", Outcome::SetAside,
      [](const fs::path& store) { flipByte(store, 0, 'S' ^ 's'); }},
+    {"WriteFormatNoSQLiteWrites", Outcome::Carried,
+     [](const fs::path& store) {
+         constexpr std::size_t kWriteVersionAt = 18;
+         flipByte(store, kWriteVersionAt, 2 ^ 3);
+     }},
+    {"SchemaFormatNoSQLiteWrites", Outcome::SetAside,
+     [](const fs::path& store) {
+         constexpr std::size_t kSchemaFormatLowByte = 47;
+         flipByte(store, kSchemaFormatLowByte, static_cast<char>(4 ^ 252));
+     }},
     {"KeyOutOfOrder", Outcome::SetAside,
      [](const fs::path& store) {
          // "@ronze" sorts before "Blue gem"; every page stays well formed.
@@ -351,7 +362,8 @@ TEST_P(StoreMatrix, TheGameAndThePrefsToolLoseNoValueTheStoreHeld) {
     }
     const bool storeThere = fs::exists(fs::symlink_status(store));
     const Found found = foundAt(store);
-    const bool damaged = c.outcome == Outcome::SetAside || c.outcome == Outcome::Fresh;
+    const bool damaged = c.outcome == Outcome::SetAside || c.outcome == Outcome::Fresh ||
+                         c.outcome == Outcome::Carried;
     const std::string held = storeThere && !damaged ? tool("dump") : "";
 
     const CommandResult played = inSurroundings(play);
@@ -360,14 +372,21 @@ TEST_P(StoreMatrix, TheGameAndThePrefsToolLoseNoValueTheStoreHeld) {
     EXPECT_THAT(played.out, Not(HasSubstr("runtime error")));
 
     switch (c.outcome) {
-    case Outcome::SetAside: {
+    case Outcome::SetAside:
+    case Outcome::Carried: {
         EXPECT_EQ(played.status, 0) << played.out;
         EXPECT_THAT(played.out, HasSubstr("kept them as"));
         const std::vector<fs::path> kept = keptCopies();
         ASSERT_EQ(kept.size(), 1u) << played.out;
         EXPECT_EQ(foundAt(kept[0]), found) << "kept as it was found";
         EXPECT_EQ(tool("get 'Current level'"), "1\n") << "the fresh store takes the run's writes";
-        EXPECT_EQ(tool("get Coins"), "0\n");
+        if (c.outcome == Outcome::SetAside) {
+            EXPECT_EQ(tool("get Coins"), "0\n");
+            return;
+        }
+        EXPECT_THAT(played.out, HasSubstr("carried their values over"));
+        EXPECT_EQ(tool("get 4") + tool("get 2F") + tool("get 'Card 3'"), "1\n3\n1\n");
+        EXPECT_EQ(tool("get Coins"), "950\n");
         return;
     }
     case Outcome::Fresh:

@@ -461,8 +461,8 @@ std::vector<std::tuple<std::string, int, int>> rowsOf(const std::vector<Preferen
 }
 
 // One bit flipped at a time, at places spread over the whole file: the store either keeps the
-// file aside as it found it, or leaves an unreadable file untouched, or holds exactly what
-// SQLite's own full check passes.
+// file aside as it found it (carrying its values over when they read well), or leaves an unreadable
+// file untouched, or holds exactly what SQLite's own full check passes.
 TEST_F(PreferencesFolder, AFlippedBitIsSetAsideOrLeftUnreadOrPassesTheFullCheck) {
     constexpr int kFlips = 400;
     constexpr std::size_t kStride = 2741; // shares no factor with a file of whole pages
@@ -491,12 +491,19 @@ TEST_F(PreferencesFolder, AFlippedBitIsSetAsideOrLeftUnreadOrPassesTheFullCheck)
             read = prefs.entries();
             unread = prefs.readFailure().has_value();
         }
-        testing::internal::GetCapturedStderr();
+        const bool carried = testing::internal::GetCapturedStderr().find(
+                                 "carried their values over") != std::string::npos;
 
         const std::vector<fs::path> kept = keptCopies();
         if (!kept.empty()) {
             EXPECT_EQ(readBytes(kept[0]), flipped);
-            EXPECT_TRUE(read.empty());
+            if (carried) {
+                // Readable but never writable: what it held goes on in a fresh file.
+                EXPECT_EQ(rowsOf(read), readWithSqlite(probe).rows);
+                EXPECT_EQ(rowsOf(Preferences(folder_).entries()), rowsOf(read));
+            } else {
+                EXPECT_TRUE(read.empty());
+            }
         } else if (unread) {
             EXPECT_EQ(readBytes(store()), flipped);
             EXPECT_TRUE(read.empty());
