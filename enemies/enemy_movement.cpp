@@ -6,7 +6,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 #include "player/player_health.hpp"
-#include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
@@ -21,7 +21,7 @@ void EnemyMovement::start() {
     rb = getComponent<Rigidbody2D>();
     sprite = getComponent<SpriteRenderer>();
     anim = getComponent<Animator>();
-    player = world().findWithTag(PlayerMovement::kTag);
+    player = world().findWithTag(tags::kPlayer);
     if (player) {
         playerHealth = player->getComponent<PlayerHealth>();
     }

@@ -2,7 +2,7 @@
 
 #include "platform/game_object.hpp"
 #include "platform/world.hpp"
-#include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 namespace sky {
 
 void CameraScript::start() {
-    if (GameObject* found = world().findWithTag(PlayerMovement::kTag)) {
+    if (GameObject* found = world().findWithTag(tags::kPlayer)) {
         player = &found->transform();
     }
 }

@@ -6,8 +6,8 @@
 #include "platform/collider2d.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
-#include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
@@ -23,10 +23,10 @@ constexpr const char* kFlameType = "Flame";
 void CollectableScript::start() {
     startPosition = transform().position().y;
     direction = kUp;
-    if (GameObject* manager = world().findWithTag(GameManager::kTag)) {
+    if (GameObject* manager = world().findWithTag(tags::kManager)) {
         gameManager = manager->getComponent<GameManager>();
     }
-    if (GameObject* sounds = world().findWithTag(WorldSounds::kTag)) {
+    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
         sound = sounds->getComponent<WorldSounds>();
     }
 }
@@ -47,7 +47,7 @@ void CollectableScript::Bob() {
 }
 
 void CollectableScript::onTriggerEnter(Collider2D& other) {
-    if (other.gameObject().compareTag(PlayerMovement::kTag)) {
+    if (other.gameObject().compareTag(tags::kPlayer)) {
         PickUp();
     }
 }

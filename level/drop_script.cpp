@@ -12,6 +12,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 #include <algorithm>
 
@@ -57,14 +58,14 @@ bool owns(const World& world, int card) {
 
 void DropScript::start() {
     if (Chest) {
-        gameManager = componentOnTagged<GameManager>(world(), GameManager::kTag);
+        gameManager = componentOnTagged<GameManager>(world(), tags::kManager);
         if (owns(world(), kMoreItemsCard)) {
             minItems += kChestMinBonus;
             maxItems += kChestMaxBonus;
         }
     }
     items = world().random().range(minItems, maxItems);
-    audioPlayer = componentOnTagged<WorldSounds>(world(), WorldSounds::kTag);
+    audioPlayer = componentOnTagged<WorldSounds>(world(), tags::kWorldSounds);
 }
 
 void DropScript::Drop() {

@@ -5,6 +5,7 @@
 #include "platform/input.hpp"
 #include "platform/ui_system.hpp"
 #include "platform/world.hpp"
+#include "rules/game_codes.hpp"
 
 namespace sky {
 namespace {
@@ -26,15 +27,15 @@ void GameKeys::update() {
     const Input& input = world().input();
     if (shown(manager->winCanvas)) {
         if (UiSystem::backPressed(input)) {
-            manager->LoadScene(GameManager::kToMenu);
+            manager->LoadScene(rules::kToMenu);
         }
     } else if (shown(manager->pauseCanvas)) {
         if (pauseKeyPressed(input)) {
-            manager->PauseManager(GameManager::kResume);
+            manager->PauseManager(rules::kResume);
         }
     } else if (shown(manager->gameCanvas) && pauseKeyPressed(input)) {
         // The keys stand for the HUD's pause button, so they pause only while it is shown.
-        manager->PauseManager(GameManager::kPause);
+        manager->PauseManager(rules::kPause);
     }
 }
 

@@ -9,6 +9,9 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/game_codes.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +24,6 @@
 namespace sky {
 namespace {
 
-constexpr const char* kGameScene = "Game";
-constexpr const char* kMenuScene = "Menu";
 constexpr const char* kFlameType = "Flame";
 
 constexpr const char* kFadeIn = "Total transparent";
@@ -38,22 +39,6 @@ constexpr float kPauseDimAlpha = 0.8f;
 constexpr float kInvisibleAlpha = 0.0f;
 constexpr int kUnlocked = 1;
 constexpr Vec2 kLevelOrigin{0.0f, 0.0f};
-
-// Layers that never touch each other; a dead player is moved to 14 so nothing hurts it.
-constexpr std::array<std::pair<int, int>, 14> kIgnoredLayerPairs{{{11, 11},
-                                                                  {10, 9},
-                                                                  {9, 9},
-                                                                  {9, 13},
-                                                                  {11, 14},
-                                                                  {9, 14},
-                                                                  {12, 14},
-                                                                  {11, 15},
-                                                                  {9, 15},
-                                                                  {12, 15},
-                                                                  {8, 15},
-                                                                  {13, 13},
-                                                                  {11, 13},
-                                                                  {14, 13}}};
 
 void show(GameObject* object, bool visible) {
     if (object) {
@@ -121,11 +106,11 @@ std::optional<std::string> spawnLevel(World& world, const TemplateRef& level) {
 
 void GameManager::start() {
     world().setTimeScale(kPlayingTimeScale);
-    for (const auto& [a, b] : kIgnoredLayerPairs) {
+    for (const auto& [a, b] : rules::kIgnoredLayerPairs) {
         world().physics().ignoreLayerCollision(a, b);
     }
     blackScreenAnim = blackScreen ? blackScreen->getComponent<Animator>() : nullptr;
-    if (GameObject* player = world().findWithTag(PlayerMovement::kTag)) {
+    if (GameObject* player = world().findWithTag(tags::kPlayer)) {
         anim = player->getComponent<Animator>();
         playerMovement = player->getComponent<PlayerMovement>();
     }
@@ -247,12 +232,12 @@ void GameManager::GameOver() {
 
 Routine GameManager::GameOverDelay() {
     co_await WaitSeconds{kGameOverDelay};
-    world().loadScene(kGameScene);
+    world().loadScene(rules::kGameScene);
 }
 
 void GameManager::PauseManager(int type) {
     switch (type) {
-    case kPause:
+    case rules::kPause:
         if (inPause) {
             return;
         }
@@ -265,7 +250,7 @@ void GameManager::PauseManager(int type) {
         world().setTimeScale(kStoppedTimeScale);
         world().events().emit("pause");
         break;
-    case kResume:
+    case rules::kResume:
         inPause = false;
         dim(PauseblackScreen, kInvisibleAlpha);
         // After the win the player stays locked, as the level's end left it.
@@ -276,11 +261,11 @@ void GameManager::PauseManager(int type) {
         world().setTimeScale(kPlayingTimeScale);
         world().events().emit("resume");
         break;
-    case kRestart:
-        world().loadScene(kGameScene);
+    case rules::kRestart:
+        world().loadScene(rules::kGameScene);
         break;
-    case kQuitToMenu:
-        world().loadScene(kMenuScene);
+    case rules::kQuitToMenu:
+        world().loadScene(rules::kMenuScene);
         break;
     default:
         break;
@@ -289,16 +274,16 @@ void GameManager::PauseManager(int type) {
 
 void GameManager::LoadScene(int scene) {
     switch (scene) {
-    case kToMenu:
-        world().loadScene(kMenuScene);
+    case rules::kToMenu:
+        world().loadScene(rules::kMenuScene);
         break;
-    case kReplay:
-        world().loadScene(kGameScene);
+    case rules::kReplay:
+        world().loadScene(rules::kGameScene);
         break;
-    case kNextLevel: {
+    case rules::kNextLevel: {
         Preferences& prefs = world().prefs();
         prefs.SetInt(progress::kCurrentLevel, prefs.GetInt(progress::kCurrentLevel) + 1);
-        world().loadScene(kGameScene);
+        world().loadScene(rules::kGameScene);
         break;
     }
     default:

@@ -19,18 +19,6 @@ class PlayerMovement;
 // On the object tagged "Manager".
 class GameManager : public Component {
 public:
-    static constexpr const char* kTag = "Manager";
-
-    // What PauseManager is asked to do.
-    static constexpr int kPause = 1;
-    static constexpr int kResume = 2;
-    static constexpr int kRestart = 3;
-    static constexpr int kQuitToMenu = 4;
-    // Where LoadScene leads.
-    static constexpr int kToMenu = 0;
-    static constexpr int kReplay = 1;
-    static constexpr int kNextLevel = 2;
-
     GameObject* winCanvas = nullptr;
     GameObject* gameCanvas = nullptr;
     GameObject* blackScreen = nullptr;
@@ -52,8 +40,8 @@ public:
     void AddCollected(const std::string& type);
     void Win();
     void GameOver();
-    void PauseManager(int type);
-    void LoadScene(int scene);
+    void PauseManager(int type); // a rules::PauseCode
+    void LoadScene(int scene);   // a rules::SceneCode
     // The level "Current level" names, or the last one when it names none: the one LevelLoader
     // will play, unless that level then fails to build.
     int levelToPlay() const;

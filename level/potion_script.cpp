@@ -8,12 +8,11 @@
 #include "platform/game_object.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/world.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
 
-constexpr const char* kPlayerTag = "Player";
-constexpr const char* kSignTag = "Sign";
 constexpr const char* kExplodeTrigger = "Explode";
 // Long enough for the burst to show before the flask is gone.
 constexpr float kRemoveDelay = 0.25f;
@@ -21,7 +20,7 @@ constexpr float kRemoveDelay = 0.25f;
 } // namespace
 
 void PotionScript::start() {
-    if (GameObject* sounds = world().findWithTag(PotionSounds::kTag)) {
+    if (GameObject* sounds = world().findWithTag(tags::kPotionSounds)) {
         potion = sounds->getComponent<PotionSounds>();
     }
     anim = getComponent<Animator>();
@@ -30,7 +29,7 @@ void PotionScript::start() {
 
 void PotionScript::onTriggerEnter(Collider2D& other) {
     const GameObject& met = other.gameObject();
-    if (met.compareTag(kPlayerTag) || met.compareTag(kSignTag)) {
+    if (met.compareTag(tags::kPlayer) || met.compareTag(tags::kSign)) {
         return;
     }
     if (potion) {

@@ -13,8 +13,6 @@ class AudioSource;
 // the "Sound" switch says.
 class PotionSounds : public Component {
 public:
-    static constexpr const char* kTag = "Potion sounds";
-
     std::vector<ClipId> clips;
 
     void play();

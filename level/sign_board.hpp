@@ -12,8 +12,6 @@ class Text;
 // it stays active and shows or hides its panel, so signs can always find it.
 class SignBoard : public Component {
 public:
-    static constexpr const char* kTag = "Sign board";
-
     GameObject* panel = nullptr;
     Text* label = nullptr;
 

@@ -3,12 +3,13 @@
 #include "level/sign_board.hpp"
 #include "platform/game_object.hpp"
 #include "platform/world.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
 
 SignBoard* board(World& world) {
-    GameObject* o = world.findWithTag(SignBoard::kTag);
+    GameObject* o = world.findWithTag(tags::kSignBoard);
     return o ? o->getComponent<SignBoard>() : nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/collider2d.hpp"
 #include "platform/game_object.hpp"
-#include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 
@@ -11,14 +11,14 @@ void SignScript::start() {
 }
 
 void SignScript::onTriggerEnter(Collider2D& other) {
-    if (other.gameObject().compareTag(PlayerMovement::kTag)) {
+    if (other.gameObject().compareTag(tags::kPlayer)) {
         ++playerColliders;
         ShowMessage();
     }
 }
 
 void SignScript::onTriggerExit(Collider2D& other) {
-    if (other.gameObject().compareTag(PlayerMovement::kTag) && playerColliders > 0) {
+    if (other.gameObject().compareTag(tags::kPlayer) && playerColliders > 0) {
         --playerColliders;
         ShowMessage();
     }

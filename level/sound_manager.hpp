@@ -12,8 +12,6 @@ class AudioSource;
 // The player's cues, on the object tagged "Player sounds". Silent unless "Sound" is exactly 1.
 class SoundManager : public Component {
 public:
-    static constexpr const char* kTag = "Player sounds";
-
     std::vector<ClipId> jumpClips;
     std::vector<ClipId> attackClips;
     std::vector<ClipId> hurtClips;

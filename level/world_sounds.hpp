@@ -12,7 +12,6 @@ class AudioSource;
 // Pick-up and chest cues, on the object tagged "World sounds". Silent unless "Sound" is exactly 1.
 class WorldSounds : public Component {
 public:
-    static constexpr const char* kTag = "World sounds";
     // The pick-up kinds that coin() tells apart.
     static constexpr const char* kCoin = "coin";
     static constexpr const char* kGem = "gem";

@@ -1,19 +1,15 @@
 #include "menu/game_data.hpp"
 
-#include "level/menu_sounds.hpp"
 #include "menu/cards.hpp"
 #include "menu/data_manager.hpp"
 #include "platform/game_object.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
+#include "rules/game_codes.hpp"
 
 namespace sky {
-namespace {
-
-constexpr const char* kMenuScene = "Menu";
-
-} // namespace
+namespace {} // namespace
 
 void GameData::awake() {
     data = getComponent<DataManager>();
@@ -58,7 +54,7 @@ void GameData::ResetData() {
     if (QuestionBox) {
         QuestionBox->setActive(false);
     }
-    world().loadScene(kMenuScene);
+    world().loadScene(rules::kMenuScene);
 }
 
 } // namespace sky

@@ -11,6 +11,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/game_codes.hpp"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,6 @@ constexpr const char* kEnemyName = "enemy";
 
 constexpr const char* kToBlack = "ToBlack";
 constexpr const char* kToWhite = "ToWhite";
-constexpr const char* kGameScene = "Game";
 
 constexpr float kBlinkSpeed = 1.25f;   // play prompt alpha per second: one ramp in 0.8 s
 constexpr float kFadeOutFactor = 2.0f; // the old screens leave twice as fast as the new arrives
@@ -294,7 +294,7 @@ void MenuManager::Play(int level) {
 
 // The menu keeps running its frames until the game scene takes its place.
 Routine MenuManager::LoadLevelAsynchronously() {
-    const std::shared_ptr<const SceneLoad> load = world().loadSceneAsync(kGameScene);
+    const std::shared_ptr<const SceneLoad> load = world().loadSceneAsync(rules::kGameScene);
     if (world().sceneLoadPending()) {
         while (!load->isDone()) {
             co_await NextFrame{};

@@ -6,6 +6,7 @@
 #include "platform/input.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ bool AutoPlayer::gapAhead() const {
 
 bool AutoPlayer::spikesAt(Vec2 point, float radius) const {
     for (const Collider2D* c : world().physics().overlapCircleAll(point, radius, kAllLayers)) {
-        if (c->gameObject().compareTag("Spikes")) {
+        if (c->gameObject().compareTag(tags::kSpikes)) {
             return true;
         }
     }
@@ -116,7 +117,7 @@ GameObject* AutoPlayer::targetInReach() const {
     for (Collider2D* c : world().physics().overlapCircleAll(
              {p.x + movement_->attackOffset, p.y}, movement_->attackRange,
              movement_->enemyLayer | movement_->dropLayer)) {
-        if (!c->gameObject().compareTag("Pump")) {
+        if (!c->gameObject().compareTag(tags::kPump)) {
             return &c->gameObject();
         }
     }

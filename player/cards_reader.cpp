@@ -7,6 +7,7 @@
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 #include <array>
 #include <utility>
@@ -38,7 +39,7 @@ template <class T> T* playerPart(GameObject* player) {
 } // namespace
 
 void CardsReader::start() {
-    player = world().findWithTag(PlayerMovement::kTag);
+    player = world().findWithTag(tags::kPlayer);
     readCards();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 #include <array>
 #include <string>
@@ -21,11 +22,11 @@ struct PickupKind {
     const char* cue;
 };
 
-constexpr std::array<PickupKind, 5> kPickups{{{progress::kBronze, WorldSounds::kCoin},
-                                              {progress::kSilver, WorldSounds::kCoin},
-                                              {progress::kRedGem, WorldSounds::kGem},
-                                              {progress::kGreenGem, WorldSounds::kGem},
-                                              {progress::kBlueGem, WorldSounds::kGem}}};
+constexpr std::array<PickupKind, 5> kPickups{{{tags::kBronze, WorldSounds::kCoin},
+                                              {tags::kSilver, WorldSounds::kCoin},
+                                              {tags::kRedGem, WorldSounds::kGem},
+                                              {tags::kGreenGem, WorldSounds::kGem},
+                                              {tags::kBlueGem, WorldSounds::kGem}}};
 
 const PickupKind* kindOf(const GameObject& pickup) {
     for (const PickupKind& kind : kPickups) {
@@ -41,7 +42,7 @@ const PickupKind* kindOf(const GameObject& pickup) {
 void PlayerCoin::start() {
     world().prefs().SetInt(progress::kTempCoins, 0);
     showTotal();
-    if (GameObject* sounds = world().findWithTag(WorldSounds::kTag)) {
+    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
         sound = sounds->getComponent<WorldSounds>();
     }
 }

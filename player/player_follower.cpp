@@ -6,16 +6,14 @@
 #include "platform/world.hpp"
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
-namespace {
-
-constexpr int kEnemyLayer = 9;
-
-} // namespace
+namespace {} // namespace
 
 void PlayerFollower::start() {
-    GameObject* player = world().findWithTag(PlayerMovement::kTag);
+    GameObject* player = world().findWithTag(tags::kPlayer);
     if (!player) {
         return;
     }
@@ -28,7 +26,7 @@ void PlayerFollower::start() {
 }
 
 void PlayerFollower::onTriggerEnter(Collider2D& other) {
-    if (playerHealth && other.gameObject().layer() == kEnemyLayer) {
+    if (playerHealth && other.gameObject().layer() == rules::kEnemyLayer) {
         playerHealth->Damage();
     }
 }

@@ -15,14 +15,13 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
 
-constexpr const char* kSpikesTag = "Spikes";
-constexpr const char* kLifeTag = "Life";
 constexpr const char* kDeadTrigger = "Dead";
-constexpr int kDeadPlayerLayer = 14;
 constexpr int kPerkLives = 4;
 constexpr float kShakeDuration = 0.225f;
 constexpr float kShakeMagnitude = 0.225f;
@@ -51,18 +50,18 @@ void PlayerHealth::start() {
     }
     anim = getComponent<Animator>();
     spikesReady = true;
-    sound = taggedComponent<SoundManager>(world(), SoundManager::kTag);
-    sound2 = taggedComponent<WorldSounds>(world(), WorldSounds::kTag);
+    sound = taggedComponent<SoundManager>(world(), tags::kPlayerSounds);
+    sound2 = taggedComponent<WorldSounds>(world(), tags::kWorldSounds);
 }
 
 // Nothing can lose a level once it is won.
 bool PlayerHealth::levelWon() const {
-    const GameManager* manager = taggedComponent<GameManager>(world(), GameManager::kTag);
+    const GameManager* manager = taggedComponent<GameManager>(world(), tags::kManager);
     return manager && manager->won();
 }
 
 void PlayerHealth::Damage() {
-    GameManager* manager = taggedComponent<GameManager>(world(), GameManager::kTag);
+    GameManager* manager = taggedComponent<GameManager>(world(), tags::kManager);
     if (!takeDM || levelWon()) {
         return;
     }
@@ -92,7 +91,7 @@ void PlayerHealth::Damage() {
         if (anim) {
             anim->SetTrigger(kDeadTrigger);
         }
-        gameObject().setLayer(kDeadPlayerLayer);
+        gameObject().setLayer(rules::kDeadPlayerLayer);
         if (manager) {
             manager->GameOver();
         }
@@ -137,21 +136,21 @@ void PlayerHealth::Fall() {
 
 void PlayerHealth::onTriggerEnter(Collider2D& other) {
     GameObject& touched = other.gameObject();
-    if (touched.compareTag(kFallTag)) {
+    if (touched.compareTag(tags::kFall)) {
         Fall();
     }
-    if (touched.compareTag(kSpikesTag) && spikesReady) {
+    if (touched.compareTag(tags::kSpikes) && spikesReady) {
         spikesReady = false;
         Damage();
         startRoutine(spikesDelay());
     }
-    if (touched.compareTag(kLifeTag)) {
+    if (touched.compareTag(tags::kLife)) {
         AddLife(touched);
     }
 }
 
 void PlayerHealth::onCollisionEnter(const Collision2D& collision) {
-    if (collision.gameObject && collision.gameObject->compareTag(kLifeTag)) {
+    if (collision.gameObject && collision.gameObject->compareTag(tags::kLife)) {
         AddLife(*collision.gameObject);
     }
 }

@@ -21,7 +21,6 @@ struct Collision2D;
 class PlayerHealth : public Component {
 public:
     // The area under a level: reaching it costs every life left.
-    static constexpr const char* kFallTag = "Fall";
 
     std::vector<Image*> Heart; // four, left to right; the fourth inactive until the extra life
 

@@ -15,13 +15,12 @@
 #include "platform/world.hpp"
 #include "player/player_potion.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 #include <algorithm>
 
 namespace sky {
 namespace {
-
-constexpr const char* kEndGameTag = "End game";
 
 constexpr const char* kJumping = "isJumping";
 constexpr const char* kFalling = "isFalling";
@@ -30,7 +29,6 @@ constexpr const char* kMeleeAttack = "Melee attack";
 constexpr const char* kJumpMeleeAttack = "Jump melee attack";
 constexpr const char* kThrowAttack = "Player throw attack";
 
-constexpr const char* kPumpTag = "Pump";
 constexpr const char* kPumpTrigger = "Pump";
 
 // The card that throws potions further.
@@ -68,7 +66,7 @@ void PlayerMovement::start() {
     if (world().prefs().GetInt(progress::cardKey(kFarThrowCard)) == 1) {
         ThrowForce.x += kFarThrowBonus;
     }
-    if (GameObject* sounds = world().findWithTag(SoundManager::kTag)) {
+    if (GameObject* sounds = world().findWithTag(tags::kPlayerSounds)) {
         sound = sounds->getComponent<SoundManager>();
     }
 }
@@ -277,7 +275,7 @@ Routine PlayerMovement::damageDelay() {
     }
     for (Collider2D* hit : physics.overlapCircleAll(at, attackRange, dropLayer)) {
         GameObject& struck = hit->gameObject();
-        if (struck.compareTag(kPumpTag)) {
+        if (struck.compareTag(tags::kPump)) {
             if (auto* pump = struck.getComponent<Animator>()) {
                 pump->SetTrigger(kPumpTrigger);
             }
@@ -308,11 +306,11 @@ Routine PlayerMovement::ThrowPotionDelay() {
 }
 
 void PlayerMovement::onTriggerEnter(Collider2D& other) {
-    if (reachedEnd || !other.gameObject().compareTag(kEndGameTag)) {
+    if (reachedEnd || !other.gameObject().compareTag(tags::kEndGame)) {
         return;
     }
     reachedEnd = true;
-    if (GameObject* manager = world().findWithTag(GameManager::kTag)) {
+    if (GameObject* manager = world().findWithTag(tags::kManager)) {
         if (auto* game = manager->getComponent<GameManager>()) {
             game->Win();
         }

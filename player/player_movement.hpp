@@ -20,8 +20,6 @@ class SpriteRenderer;
 // the potion throw.
 class PlayerMovement : public Component {
 public:
-    static constexpr const char* kTag = "Player";
-
     bool Android = false;
     float PlayerSpeed = 7.0f;
     float JumpForce = 11.0f;

@@ -6,11 +6,11 @@
 #include "platform/image.hpp"
 #include "platform/physics_scene.hpp"
 #include "platform/world.hpp"
+#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
 
-constexpr const char* kPickupTag = "Ground potion";
 constexpr int kPerkStock = 4;
 constexpr float kSpentAlpha = 0.4f;
 
@@ -27,7 +27,7 @@ void paint(const std::vector<Image*>& icons, int index, float alpha) {
 
 void PlayerPotion::start() {
     checkPotion();
-    if (GameObject* sounds = world().findWithTag(WorldSounds::kTag)) {
+    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
         sound = sounds->getComponent<WorldSounds>();
     }
 }
@@ -55,13 +55,13 @@ void PlayerPotion::ExtraPotion() {
 }
 
 void PlayerPotion::onTriggerEnter(Collider2D& other) {
-    if (other.gameObject().compareTag(kPickupTag)) {
+    if (other.gameObject().compareTag(tags::kGroundPotion)) {
         AddPotion(other.gameObject());
     }
 }
 
 void PlayerPotion::onCollisionEnter(const Collision2D& collision) {
-    if (collision.gameObject && collision.gameObject->compareTag(kPickupTag)) {
+    if (collision.gameObject && collision.gameObject->compareTag(tags::kGroundPotion)) {
         AddPotion(*collision.gameObject);
     }
 }

@@ -12,7 +12,8 @@
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
-#include "scenes/layers.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 #include "scenes/loot.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
@@ -25,7 +26,7 @@
 namespace sky {
 namespace {
 
-using scenes::kDropMask;
+using rules::kDropMask;
 
 struct WalkerLook {
     const char* prefab;
@@ -104,16 +105,16 @@ struct ContainerLook {
 };
 
 const std::array kContainers{
-    ContainerLook{
-        "Chest",
-        "One of the level's three chests, full of coins and gems.",
-        "chest_closed",
-        "chest.json",
-        true,
-        0.5f,
-        3,
-        6,
-        {"Bronze", "Silver", "Silver", "Red gem", "Green gem", "Blue gem", "Ground potion"}},
+    ContainerLook{"Chest",
+                  "One of the level's three chests, full of coins and gems.",
+                  "chest_closed",
+                  "chest.json",
+                  true,
+                  0.5f,
+                  3,
+                  6,
+                  {tags::kBronze, tags::kSilver, tags::kSilver, tags::kRedGem, tags::kGreenGem,
+                   tags::kBlueGem, tags::kGroundPotion}},
     ContainerLook{"Box",
                   "A wooden box that breaks into a coin or two.",
                   "box",
@@ -122,7 +123,7 @@ const std::array kContainers{
                   0.5f,
                   1,
                   3,
-                  {"Bronze", "Bronze", "Silver"}},
+                  {tags::kBronze, tags::kBronze, tags::kSilver}},
     ContainerLook{"Barrel",
                   "A barrel, with a chance of a gem or a potion inside.",
                   "barrel",
@@ -131,7 +132,7 @@ const std::array kContainers{
                   0.45f,
                   1,
                   3,
-                  {"Bronze", "Silver", "Red gem", "Ground potion"}},
+                  {tags::kBronze, tags::kSilver, tags::kRedGem, tags::kGroundPotion}},
 };
 
 struct DecorationLook {
@@ -183,13 +184,13 @@ void addDrop(GameObject& o, const Shared& shared, std::vector<TemplateRef> loot,
     drop.loot = std::move(loot);
     drop.minItems = minItems;
     drop.maxItems = maxItems;
-    drop.life = shared.loot.item("Life");
-    drop.potion = shared.loot.item("Ground potion");
+    drop.life = shared.loot.item(tags::kLife);
+    drop.potion = shared.loot.item(tags::kGroundPotion);
 }
 
 void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s, Shared& shared) {
     SpriteLibrary& sprites = shared.animators->sprites();
-    o.setLayer(scenes::kEnemyLayer);
+    o.setLayer(rules::kEnemyLayer);
     RigidbodySettings body;
     body.constraints.freezeRotation = true;
     o.addComponent<Rigidbody2D>(body);
@@ -204,8 +205,8 @@ void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s,
     walker.attackRange = look.attackRange;
     walker.attackDelay = look.attackDelay;
     walker.damageDelay_ = look.strikeDelay;
-    walker.ground = scenes::kGroundMask;
-    walker.playerLayer = scenes::kPlayerMask;
+    walker.ground = rules::kGroundMask;
+    walker.playerLayer = rules::kPlayerMask;
     walker.RCPlength = look.playerRay;
     walker.RCDlength = look.downRay;
     walker.RCSlength = look.sideRay;
@@ -217,14 +218,14 @@ void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s,
     health.hitParticles = shared.hitParticles;
     health.hitSound = scenes::soundClip(o.world(), look.hitCue);
 
-    addDrop(o, shared, shared.loot.items({"Bronze", "Bronze", "Silver"}), s.get<int>("minItems"),
-            s.get<int>("maxItems"));
+    addDrop(o, shared, shared.loot.items({tags::kBronze, tags::kBronze, tags::kSilver}),
+            s.get<int>("minItems"), s.get<int>("maxItems"));
     o.getComponent<DropScript>()->enemy = true;
 }
 
 void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettings& s,
                     Shared& shared) {
-    o.setLayer(scenes::kContainerLayer);
+    o.setLayer(rules::kContainerLayer);
     addOwnSprite(o, shared.animators->sprites(), kPropsSheet, look.frame, kPropSortingOrder);
     if (look.animator) {
         addAnimator(o, shared, look.animator);
@@ -260,7 +261,7 @@ void buildDecoration(GameObject& o, const PrefabSettings& s, SpriteLibrary& spri
     auto& settle = o.addComponent<DecorationScript>();
     settle.deactive = s.get<bool>("fixed");
     settle.raycastLength = kDecorationReach;
-    settle.ground = scenes::kGroundMask;
+    settle.ground = rules::kGroundMask;
 }
 
 } // namespace
@@ -304,8 +305,8 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
                  "A garden pump, tagged `Pump`: a strike works its handle; nothing breaks.",
                  {},
                  [shared](GameObject& o, const PrefabSettings&) {
-                     o.setTag("Pump");
-                     o.setLayer(scenes::kPumpLayer);
+                     o.setTag(tags::kPump);
+                     o.setLayer(rules::kPumpLayer);
                      addOwnSprite(o, shared->animators->sprites(), kPropsSheet, "pump_0",
                                   kPropSortingOrder);
                      addAnimator(o, *shared, "pump.json");

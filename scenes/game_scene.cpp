@@ -35,6 +35,9 @@
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
+#include "rules/game_codes.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 #include "scenes/level_catalogue.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/sound_clips.hpp"
@@ -81,13 +84,13 @@ template <class Cue> Cue& cuePlayer(World& world, const std::string& name, const
 }
 
 void addSounds(World& world) {
-    auto& player = cuePlayer<SoundManager>(world, "Player sounds", SoundManager::kTag);
+    auto& player = cuePlayer<SoundManager>(world, "Player sounds", tags::kPlayerSounds);
     player.jumpClips = soundClips(world, "jump", 3);
     player.attackClips = soundClips(world, "attack", 3);
     player.hurtClips = soundClips(world, "hurt", 3);
     player.throwPotionClip = soundClip(world, "throw");
 
-    auto& pickUps = cuePlayer<WorldSounds>(world, "World sounds", WorldSounds::kTag);
+    auto& pickUps = cuePlayer<WorldSounds>(world, "World sounds", tags::kWorldSounds);
     pickUps.coinsClip = soundClip(world, "coin");
     pickUps.gemsClip = soundClip(world, "gem");
     pickUps.flameClip = soundClip(world, "flame");
@@ -95,7 +98,7 @@ void addSounds(World& world) {
     pickUps.pickUpPotion = soundClip(world, "potion");
     pickUps.openChest = soundClip(world, "chest");
 
-    cuePlayer<PotionSounds>(world, "Potion sounds", PotionSounds::kTag).clips =
+    cuePlayer<PotionSounds>(world, "Potion sounds", tags::kPotionSounds).clips =
         soundClips(world, "explosion", 2);
 }
 
@@ -110,7 +113,7 @@ GameObject& addMusic(World& world) {
 TemplateRef thrownPotion(World& world) {
     auto controller = AnimatorController::load("animators/potion.json", world.sprites());
     return makeTemplate("Potion", [controller](GameObject& o) {
-        o.setLayer(kThrownPotionLayer);
+        o.setLayer(rules::kThrownPotionLayer);
         RigidbodySettings body;
         body.continuous = true;
         o.addComponent<Rigidbody2D>(body);
@@ -122,8 +125,8 @@ TemplateRef thrownPotion(World& world) {
         o.addComponent<Animator>().controller = controller;
         auto& burst = o.addComponent<PotionScript>();
         burst.attackRange = 1.4f;
-        burst.enemyLayer = kEnemyMask;
-        burst.dropLayer = kDropMask;
+        burst.enemyLayer = rules::kEnemyMask;
+        burst.dropLayer = rules::kDropMask;
     });
 }
 
@@ -134,8 +137,8 @@ struct PlayerSetup {
 
 GameObject& addPlayer(World& world, const PlayerSetup& setup) {
     GameObject& o = world.createObject("Player");
-    o.setTag(PlayerMovement::kTag);
-    o.setLayer(kPlayerLayer);
+    o.setTag(tags::kPlayer);
+    o.setLayer(rules::kPlayerLayer);
     RigidbodySettings body;
     body.constraints.freezeRotation = true;
     body.continuous = true;
@@ -150,14 +153,14 @@ GameObject& addPlayer(World& world, const PlayerSetup& setup) {
         AnimatorController::load("animators/player.json", world.sprites());
     auto& movement = o.addComponent<PlayerMovement>();
     movement.Android = setup.touch;
-    movement.ground = kGroundMask;
+    movement.ground = rules::kGroundMask;
     movement.raycastLength = 0.2f;
     movement.Attack = 1;
     movement.ThrowForce = {6.0f, 4.5f};
     movement.attackOffset = 0.7f;
     movement.attackRange = 0.65f;
-    movement.enemyLayer = kEnemyMask;
-    movement.dropLayer = kDropMask;
+    movement.enemyLayer = rules::kEnemyMask;
+    movement.dropLayer = rules::kDropMask;
     movement.meleeAttackDelay = 0.35f;
     movement.potion = thrownPotion(world);
     o.addComponent<PlayerHealth>();
@@ -172,7 +175,7 @@ GameObject& addPlayer(World& world, const PlayerSetup& setup) {
 // The contact hit box: enemies walking into it hurt the player.
 void addFollower(World& world) {
     GameObject& o = world.createObject("Player follower");
-    o.setLayer(kFollowerLayer);
+    o.setLayer(rules::kFollowerLayer);
     auto& area = o.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = kPlayerBox + Vec2{kFollowerMargin, kFollowerMargin};
@@ -253,7 +256,7 @@ std::vector<Image*> stockRow(World& world, GameObject& parent, const std::string
 // Where the words of the sign the player stands by appear.
 void addSignBoard(World& world, GameObject& canvas) {
     GameObject& o = ui::group(canvas, "Sign board");
-    o.setTag(SignBoard::kTag);
+    o.setTag(tags::kSignBoard);
     auto& board = o.addComponent<SignBoard>();
     const Place at{{0.5f, 0.0f}, {0.0f, 130.0f}, {720.0f, 84.0f}};
     board.panel = &ui::image(o, "Sign panel", hud(world, "panel"), at).gameObject();
@@ -301,7 +304,7 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     addSignBoard(world, canvas);
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
-               [&manager] { manager.PauseManager(GameManager::kPause); })
+               [&manager] { manager.PauseManager(rules::kPause); })
         .hitPadding = ui::kTouchPadding;
 
     GameObject& controls = ui::group(canvas, "Touch controls");
@@ -341,12 +344,12 @@ GameObject& addPauseScreen(World& world, GameManager& manager) {
     const Sprite wide = hud(world, "button_wide");
     const Vec2 size{300.0f, 70.0f};
     ui::textButton(canvas, "Resume", wide, "Resume", {{0.5f, 0.5f}, {0.0f, -40.0f}, size},
-                   [&manager] { manager.PauseManager(GameManager::kResume); })
+                   [&manager] { manager.PauseManager(rules::kResume); })
         .defaultFocus = true;
     ui::textButton(canvas, "Restart", wide, "Restart", {{0.5f, 0.5f}, {0.0f, 50.0f}, size},
-                   [&manager] { manager.PauseManager(GameManager::kRestart); });
+                   [&manager] { manager.PauseManager(rules::kRestart); });
     ui::textButton(canvas, "PauseMenu", wide, "Menu", {{0.5f, 0.5f}, {0.0f, 140.0f}, size},
-                   [&manager] { manager.PauseManager(GameManager::kQuitToMenu); });
+                   [&manager] { manager.PauseManager(rules::kQuitToMenu); });
     return canvas;
 }
 
@@ -370,12 +373,12 @@ WinScreen addWinScreen(World& world, GameManager& manager) {
     const Sprite wide = hud(world, "button_wide");
     const Vec2 size{170.0f, 64.0f};
     ui::textButton(canvas, "WinMenu", wide, "Menu", {{0.5f, 0.5f}, {-185.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(GameManager::kToMenu); });
+                   [&manager] { manager.LoadScene(rules::kToMenu); });
     ui::textButton(canvas, "Replay", wide, "Replay", {{0.5f, 0.5f}, {0.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(GameManager::kReplay); });
+                   [&manager] { manager.LoadScene(rules::kReplay); });
     // Going on is what a player who just won wants most.
     ui::textButton(canvas, "Next", wide, "Next", {{0.5f, 0.5f}, {185.0f, 150.0f}, size},
-                   [&manager] { manager.LoadScene(GameManager::kNextLevel); })
+                   [&manager] { manager.LoadScene(rules::kNextLevel); })
         .defaultFocus = true;
     return w;
 }
@@ -384,7 +387,7 @@ GameObject& addFader(World& world) {
     GameObject& canvas = ui::canvas(world, "Fader canvas", kFaderOrder);
     Image& black = ui::fill(canvas, "Black screen", Color::black());
     black.raycastTarget = false;
-    black.gameObject().setTag("Screen");
+    black.gameObject().setTag(tags::kScreen);
     black.gameObject().addComponent<Animator>().controller =
         AnimatorController::load("animators/fader.json", world.sprites());
     return black.gameObject();
@@ -407,11 +410,11 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     GameObject& player = addPlayer(world, {options.touch, options.autoplay});
     addFollower(world);
     // A thrown potion passes its own thrower's hit box and the coins on its way.
-    world.physics().ignoreLayerCollision(kFollowerLayer, kThrownPotionLayer);
-    world.physics().ignoreLayerCollision(kPickupLayer, kThrownPotionLayer);
+    world.physics().ignoreLayerCollision(rules::kFollowerLayer, rules::kThrownPotionLayer);
+    world.physics().ignoreLayerCollision(rules::kPickupLayer, rules::kThrownPotionLayer);
 
     GameObject& managerObject = world.createObject("Game manager");
-    managerObject.setTag(GameManager::kTag);
+    managerObject.setTag(tags::kManager);
     auto& manager = managerObject.addComponent<GameManager>();
     managerObject.addComponent<GameKeys>().manager = &manager;
     world.createObject("Ads").addComponent<AdsManager>().loadOnStart = false;
@@ -430,7 +433,7 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     manager.blackScreen = &addFader(world);
     manager.PauseblackScreen = rig.dimmer;
     manager.Music = &music;
-    manager.levels = levelTemplates(world, options.levelFile, kGroundLayer);
+    manager.levels = levelTemplates(world, options.levelFile, rules::kGroundLayer);
     // The level played, which is not always the stored one: the manager corrects a number past
     // the end.
     world.addSceneLoadedField("level", manager.levelToPlay());

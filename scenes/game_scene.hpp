@@ -1,7 +1,5 @@
 #pragma once
 
-#include "scenes/layers.hpp"
-
 #include <optional>
 #include <string>
 

@@ -9,8 +9,9 @@
 #include "platform/game_object.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 #include "scenes/combat_prefabs.hpp"
-#include "scenes/layers.hpp"
 #include "scenes/level_template.hpp"
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
@@ -47,7 +48,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          {},
          [library](GameObject& o, const PrefabSettings& s) {
              const Vec2 area = s.size.x > 0.0f && s.size.y > 0.0f ? s.size : kGateArea;
-             o.setTag("End game");
+             o.setTag(tags::kEndGame);
              addArea(o, area);
              addPicture(o, *library, kPropsSheet, "gate_0", kBottomMiddle, {0.0f, -area.y * 0.5f});
          }});
@@ -55,7 +56,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
         const std::string meaning = std::string(p.what) + ", a pick-up tagged `" + p.tag + "`.";
         prefabs.add({p.prefab, meaning, {}, [library, p](GameObject& o, const PrefabSettings&) {
                          o.setTag(p.tag);
-                         o.setLayer(scenes::kPickupLayer);
+                         o.setLayer(rules::kPickupLayer);
                          addArea(o, kPickupSize);
                          addPicture(o, *library, kPropsSheet, p.frame, kMiddle);
                      }});
@@ -65,7 +66,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  "One of the level's three flames: it bobs until the player takes it.",
                  {},
                  [library, effect = flameEffect(animators)](GameObject& o, const PrefabSettings&) {
-                     o.setTag("Flame");
+                     o.setTag(tags::kFlame);
                      addArea(o, kPickupSize);
                      addPicture(o, *library, kPropsSheet, "flame_0", kMiddle);
                      o.addComponent<CollectableScript>().effect = effect;
@@ -74,7 +75,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  "A sign, tagged `Sign`: its message shows on the HUD while the player stands by.",
                  {{"message", std::string(), "The words on the sign."}},
                  [library](GameObject& o, const PrefabSettings& s) {
-                     o.setTag("Sign");
+                     o.setTag(tags::kSign);
                      addArea(o, kSignReach);
                      addPicture(o, *library, kPropsSheet, "sign", kMiddle);
                      GameObject& message = o.createChild("Message");

@@ -5,6 +5,7 @@
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "player/player_health.hpp"
+#include "rules/tags.hpp"
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 
@@ -169,7 +170,7 @@ void spawn(GameObject& root, const LevelPlan& plan) {
         spawnRun(root, run, plan.groundLayer);
     }
     GameObject& fall = root.createChild("Fall");
-    fall.setTag(PlayerHealth::kFallTag);
+    fall.setTag(tags::kFall);
     fall.transform().setLocalPosition(plan.fall.centre);
     auto& area = fall.addComponent<BoxCollider2D>();
     area.isTrigger = true;
@@ -190,7 +191,7 @@ std::string stem(std::string_view fileName) {
 } // namespace
 
 void addSpikesArea(GameObject& object, float width) {
-    object.setTag(std::string(kSpikesTag));
+    object.setTag(tags::kSpikes);
     auto& area = object.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = {width, kSpikesHeight};

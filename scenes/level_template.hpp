@@ -11,7 +11,6 @@ class PrefabRegistry;
 class SpriteLibrary;
 struct TiledMap;
 
-inline constexpr std::string_view kSpikesTag = "Spikes";
 // Sheets are named by their path under the asset root; a map's "tiles" names one in this folder.
 inline constexpr std::string_view kSpriteFolder = "sprites/";
 

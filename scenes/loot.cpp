@@ -3,7 +3,7 @@
 #include "platform/game_object.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
-#include "scenes/layers.hpp"
+#include "rules/layers.hpp"
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
 
@@ -16,7 +16,7 @@ Loot::Loot(SpriteLibrary& sprites) {
     for (const PickupKind& kind : kPickupKinds) {
         items_.emplace(kind.tag, makeTemplate(kind.tag, [library, kind](GameObject& o) {
                            o.setTag(kind.tag);
-                           o.setLayer(scenes::kPickupLayer);
+                           o.setLayer(rules::kPickupLayer);
                            o.addComponent<Rigidbody2D>();
                            addPicture(o, *library, kPropsSheet, kind.frame, kMiddle).sortingOrder =
                                kItemSortingOrder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/tags.hpp"
+
 #include <array>
 
 namespace sky {
@@ -15,13 +17,13 @@ struct PickupKind {
 };
 
 inline constexpr std::array kPickupKinds{
-    PickupKind{"Bronze", "Bronze", "coin_bronze_0", "A bronze coin"},
-    PickupKind{"Silver", "Silver", "coin_silver_0", "A silver coin"},
-    PickupKind{"RedGem", "Red gem", "gem_red", "A red gem"},
-    PickupKind{"GreenGem", "Green gem", "gem_green", "A green gem"},
-    PickupKind{"BlueGem", "Blue gem", "gem_blue", "A blue gem"},
-    PickupKind{"Life", "Life", "heart_pickup", "A heart that gives back a life"},
-    PickupKind{"GroundPotion", "Ground potion", "potion_pickup", "A potion to carry and throw"},
+    PickupKind{"Bronze", tags::kBronze, "coin_bronze_0", "A bronze coin"},
+    PickupKind{"Silver", tags::kSilver, "coin_silver_0", "A silver coin"},
+    PickupKind{"RedGem", tags::kRedGem, "gem_red", "A red gem"},
+    PickupKind{"GreenGem", tags::kGreenGem, "gem_green", "A green gem"},
+    PickupKind{"BlueGem", tags::kBlueGem, "gem_blue", "A blue gem"},
+    PickupKind{"Life", tags::kLife, "heart_pickup", "A heart that gives back a life"},
+    PickupKind{"GroundPotion", tags::kGroundPotion, "potion_pickup", "A potion to carry and throw"},
 };
 
 } // namespace sky

@@ -4,6 +4,7 @@
 #include "platform/run_options.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
+#include "rules/game_codes.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/menu_scene.hpp"
 
@@ -11,17 +12,17 @@ namespace sky::scenes {
 
 std::string setUpGame(World& world, const RunOptions& options) {
     const GameSceneOptions game{options.touch, options.levelFile, options.autoplay};
-    world.registerScene("Game", [game](World& w) { buildGameScene(w, game); });
-    world.registerScene("Menu", buildMenuScene);
+    world.registerScene(rules::kGameScene, [game](World& w) { buildGameScene(w, game); });
+    world.registerScene(rules::kMenuScene, buildMenuScene);
     if (!options.level && !options.levelFile) {
         // The menu's own start-up sees to a fresh install.
-        return "Menu";
+        return rules::kMenuScene;
     }
     // Straight into a level the menu never runs, so the start-up runs the menu's first-run rule.
     progress::runFirstRunRule(world.prefs());
     // A level file outside the list plays as the first level.
     world.prefs().SetInt(progress::kCurrentLevel, options.levelFile ? 0 : *options.level);
-    return "Game";
+    return rules::kGameScene;
 }
 
 } // namespace sky::scenes

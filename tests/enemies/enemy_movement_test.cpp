@@ -7,6 +7,7 @@
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 #include "support/play_scene.hpp"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ protected:
     void addPlayer(Vec2 at) {
         World::BuildScope build(world);
         GameObject& o = world.createObject("Player");
-        o.setTag(PlayerMovement::kTag);
+        o.setTag(tags::kPlayer);
         o.setLayer(kPlayerLayer);
         o.transform().setPosition(at);
         o.addComponent<BoxCollider2D>().size = kPlayerBox;

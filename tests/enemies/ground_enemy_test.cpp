@@ -3,6 +3,7 @@
 #include "platform/box_collider2d.hpp"
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 #include "support/play_scene.hpp"
 
 #include <cmath>
@@ -42,7 +43,7 @@ protected:
     void addPlayer(Vec2 at) {
         World::BuildScope build(world);
         GameObject& o = world.createObject("Player");
-        o.setTag(PlayerMovement::kTag);
+        o.setTag(tags::kPlayer);
         o.setLayer(kPlayerLayer);
         o.transform().setPosition(at);
         AnimatorController dead;

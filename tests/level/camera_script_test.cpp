@@ -1,6 +1,7 @@
 #include "level/camera_script.hpp"
 #include "platform/camera.hpp"
 #include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 #include "support/world_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
     }
     GameObject& makePlayer() {
         GameObject& o = world.createObject("Player");
-        o.setTag(PlayerMovement::kTag);
+        o.setTag(tags::kPlayer);
         o.transform().setPosition(kPlayerStart);
         return o;
     }

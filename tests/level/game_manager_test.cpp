@@ -10,6 +10,7 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 #include "support/run_command.hpp"
 
 #include <algorithm>
@@ -127,11 +128,11 @@ protected:
 
     void buildGame() {
         GameObject& sounds = world.createObject("Player sounds");
-        sounds.setTag(SoundManager::kTag);
+        sounds.setTag(tags::kPlayerSounds);
         sounds.addComponent<SoundManager>();
 
         GameObject& player = world.createObject("Player");
-        player.setTag(PlayerMovement::kTag);
+        player.setTag(tags::kPlayer);
         RigidbodySettings floating;
         floating.gravityScale = 0.0f;
         player.addComponent<Rigidbody2D>(floating);
@@ -154,7 +155,7 @@ protected:
         }
 
         GameObject& managerObject = world.createObject("Game manager");
-        managerObject.setTag(GameManager::kTag);
+        managerObject.setTag(tags::kManager);
         auto& m = managerObject.addComponent<GameManager>();
         m.gameCanvas = &hud;
         m.guiFlames = images(hud, "HUD flame");
@@ -184,10 +185,10 @@ protected:
     }
 
     GameManager& manager() const {
-        return *world.findWithTag(GameManager::kTag)->getComponent<GameManager>();
+        return *world.findWithTag(tags::kManager)->getComponent<GameManager>();
     }
     PlayerMovement& player() const {
-        return *world.findWithTag(PlayerMovement::kTag)->getComponent<PlayerMovement>();
+        return *world.findWithTag(tags::kPlayer)->getComponent<PlayerMovement>();
     }
     // Objects by name, inactive ones too.
     GameObject& object(const std::string& name) const {

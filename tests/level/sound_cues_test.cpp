@@ -10,6 +10,7 @@
 #include "platform/random.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 #include "support/run_command.hpp"
 
 #include <functional>
@@ -87,9 +88,9 @@ protected:
     ClipId song = clip(kCueFrames);
 
     Players build(World& world) {
-        Players p{addCuePlayer<SoundManager>(world, SoundManager::kTag),
-                  addCuePlayer<WorldSounds>(world, WorldSounds::kTag),
-                  addCuePlayer<PotionSounds>(world, PotionSounds::kTag),
+        Players p{addCuePlayer<SoundManager>(world, tags::kPlayerSounds),
+                  addCuePlayer<WorldSounds>(world, tags::kWorldSounds),
+                  addCuePlayer<PotionSounds>(world, tags::kPotionSounds),
                   addCuePlayer<MenuSounds>(world, "Menu sounds"),
                   addCuePlayer<GameMusic>(world, "Music")};
         p.player.jumpClips = {jump};

@@ -5,6 +5,7 @@
 #include "platform/preferences.hpp"
 #include "player/player_scene.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -198,7 +199,7 @@ TEST_F(PlayerHealthTest, AWonLevelCannotBeLost) {
 TEST_F(PlayerHealthTest, FallingOutOfTheLevelCostsEveryLifeLeft) {
     health().ExtraLife();
     health().Damage();
-    addTouching(PlayerHealth::kFallTag, 0);
+    addTouching(tags::kFall, 0);
     frames(1);
     EXPECT_EQ(health().lives(), 0);
     EXPECT_EQ(colours(player.hearts), (std::vector<Color>{kSpent, kSpent, kSpent, kSpent}));
@@ -278,7 +279,7 @@ TEST(PlayerDeathAdvertTest, TheDeathShowsAReadyAdvertBeforeTheGameOver) {
     {
         World::BuildScope build(w);
         GameObject& m = w.createObject("Manager");
-        m.setTag(GameManager::kTag);
+        m.setTag(tags::kManager);
         m.addComponent<GameManager>();
         w.createObject("Adverts").addComponent<AdsManager>().loadOnStart = false;
     }

@@ -10,6 +10,7 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 #include "support/run_command.hpp"
 #include "support/test_player.hpp"
 
@@ -60,7 +61,7 @@ protected:
 
     void addCuePlayer() {
         GameObject& o = world.createObject("Player sounds");
-        o.setTag(SoundManager::kTag);
+        o.setTag(tags::kPlayerSounds);
         o.addComponent<SoundManager>();
     }
     void addFloor(float left, float right) {
@@ -325,7 +326,7 @@ protected:
         camera.addComponent<Camera>();
         follow = &camera.addComponent<CameraScript>();
         GameObject& manager = world.createObject("Manager");
-        manager.setTag(GameManager::kTag);
+        manager.setTag(tags::kManager);
         manager.addComponent<GameManager>().levels = {makeTemplate("Level", nullptr)};
         addEndArea();
         standOnFloor();

@@ -2,6 +2,8 @@
 #include "platform/game_object.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/game_codes.hpp"
+#include "rules/tags.hpp"
 #include "support/game_scenes.hpp"
 
 #include <gtest/gtest.h>
@@ -21,11 +23,11 @@ constexpr int kLongestWinFrames = 150;
 constexpr int kSettleFrames = 2;
 
 GameManager& manager(GameScenes& game) {
-    return *game.world.findWithTag(GameManager::kTag)->getComponent<GameManager>();
+    return *game.world.findWithTag(tags::kManager)->getComponent<GameManager>();
 }
 
 GameObject& player(GameScenes& game) {
-    return *game.world.findWithTag(PlayerMovement::kTag);
+    return *game.world.findWithTag(tags::kPlayer);
 }
 
 // The screen on top of the level: "win", "pause" or "play" (the HUD alone).

@@ -3,6 +3,7 @@
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "player/player_health.hpp"
+#include "rules/tags.hpp"
 #include "scenes/level_check.hpp"
 #include "scenes/level_list.hpp"
 #include "scenes/level_prefabs.hpp"
@@ -436,7 +437,7 @@ TEST_F(LevelTemplateTest, AFallAreaLiesUnderTheWholeMap) {
     const auto fall = colliders(level, "Fall");
     ASSERT_EQ(fall.size(), 1u);
     EXPECT_TRUE(fall[0]->isTrigger);
-    EXPECT_EQ(fall[0]->gameObject().tag(), PlayerHealth::kFallTag);
+    EXPECT_EQ(fall[0]->gameObject().tag(), tags::kFall);
     const Vec2 at = fall[0]->gameObject().transform().position();
     const Vec2 bottomRow = colliders(level, "Ground")[0]->gameObject().transform().position();
     EXPECT_LT(at.y + fall[0]->size.y / 2.0f, bottomRow.y - 1.0f) << "below the bottom row";

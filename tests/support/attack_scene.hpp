@@ -22,9 +22,9 @@ namespace sky::test {
 // that break, pumps that only animate, and the thrown potion's template.
 class AttackSceneTest : public PlaySceneTest {
 protected:
-    static constexpr int kPotionLayer = scenes::kThrownPotionLayer;
-    static constexpr LayerMask kEnemyMask = scenes::kEnemyMask;
-    static constexpr LayerMask kDropMask = scenes::kDropMask;
+    static constexpr int kPotionLayer = rules::kThrownPotionLayer;
+    static constexpr LayerMask kEnemyMask = rules::kEnemyMask;
+    static constexpr LayerMask kDropMask = rules::kDropMask;
     static constexpr float kFloorLeft = -30.0f;
     static constexpr float kFloorRight = 30.0f;
     static constexpr int kEnemyHp = 10;

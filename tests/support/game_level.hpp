@@ -5,6 +5,7 @@
 #include "platform/run_options.hpp"
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
+#include "rules/tags.hpp"
 #include "scenes/scene_list.hpp"
 #include "support/headless_world.hpp"
 
@@ -30,7 +31,7 @@ public:
         world.applyPendingSceneLoad();
     }
 
-    GameObject& player() const { return found(world.findWithTag(PlayerMovement::kTag), "player"); }
+    GameObject& player() const { return found(world.findWithTag(tags::kPlayer), "player"); }
     // A map object by the name the map gives it.
     GameObject& object(std::string_view name) const { return found(world.find(name), name); }
 

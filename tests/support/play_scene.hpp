@@ -13,7 +13,8 @@
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
-#include "scenes/layers.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 #include "support/headless_world.hpp"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,13 @@ namespace sky::test {
 // a source names the cue), the main camera with its shake, and the level manager (with no levels).
 class PlaySceneTest : public ::testing::Test, public HeadlessWorld {
 protected:
-    static constexpr int kGroundLayer = scenes::kGroundLayer;
-    static constexpr int kPlayerLayer = scenes::kPlayerLayer;
-    static constexpr int kEnemyLayer = scenes::kEnemyLayer;
-    static constexpr int kContainerLayer = scenes::kContainerLayer;
-    static constexpr int kPumpLayer = scenes::kPumpLayer;
-    static constexpr int kPickupLayer = scenes::kPickupLayer;
-    static constexpr int kDeadPlayerLayer = scenes::kDeadPlayerLayer;
+    static constexpr int kGroundLayer = rules::kGroundLayer;
+    static constexpr int kPlayerLayer = rules::kPlayerLayer;
+    static constexpr int kEnemyLayer = rules::kEnemyLayer;
+    static constexpr int kContainerLayer = rules::kContainerLayer;
+    static constexpr int kPumpLayer = rules::kPumpLayer;
+    static constexpr int kPickupLayer = rules::kPickupLayer;
+    static constexpr int kDeadPlayerLayer = rules::kDeadPlayerLayer;
     PlaySceneTest() : HeadlessWorld(7) {}
 
     SoundManager* playerSounds = nullptr;
@@ -47,25 +48,25 @@ protected:
     void SetUp() override {
         progress::resetProgress(prefs);
         World::BuildScope build(world);
-        playerSounds = &cuePlayer<SoundManager>(SoundManager::kTag);
+        playerSounds = &cuePlayer<SoundManager>(tags::kPlayerSounds);
         playerSounds->jumpClips = {clip()};
         playerSounds->attackClips = {clip()};
         playerSounds->hurtClips = {clip()};
         playerSounds->throwPotionClip = clip();
-        worldSounds = &cuePlayer<WorldSounds>(WorldSounds::kTag);
+        worldSounds = &cuePlayer<WorldSounds>(tags::kWorldSounds);
         for (ClipId* c :
              {&worldSounds->coinsClip, &worldSounds->gemsClip, &worldSounds->flameClip,
               &worldSounds->pickUpHeart, &worldSounds->pickUpPotion, &worldSounds->openChest}) {
             *c = clip();
         }
-        potionSounds = &cuePlayer<PotionSounds>(PotionSounds::kTag);
+        potionSounds = &cuePlayer<PotionSounds>(tags::kPotionSounds);
         potionSounds->clips = {clip()};
         GameObject& cam = world.createObject("Main Camera");
         cam.setTag(Camera::kMainTag);
         cam.addComponent<Camera>();
         shake = &cam.addComponent<CameraShake>();
         GameObject& m = world.createObject("Game manager");
-        m.setTag(GameManager::kTag);
+        m.setTag(tags::kManager);
         manager = &m.addComponent<GameManager>();
     }
 

@@ -8,7 +8,8 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
-#include "scenes/layers.hpp"
+#include "rules/layers.hpp"
+#include "rules/tags.hpp"
 
 #include <memory>
 
@@ -32,8 +33,8 @@ inline std::shared_ptr<const AnimatorController> playerAnimator() {
 // starts), a sprite and the animator above. Call it inside a BuildScope.
 inline GameObject& playerObject(World& world, Vec2 at = {}) {
     GameObject& o = world.createObject("Player");
-    o.setTag(PlayerMovement::kTag);
-    o.setLayer(scenes::kPlayerLayer);
+    o.setTag(tags::kPlayer);
+    o.setLayer(rules::kPlayerLayer);
     o.transform().setPosition(at);
     RigidbodySettings body;
     body.constraints.freezeRotation = true;
