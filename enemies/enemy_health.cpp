@@ -10,6 +10,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 
 #include <exception>
 
@@ -27,7 +28,6 @@ constexpr Vec2 kGraveyard{-200.0f, -200.0f};
 constexpr float kRemovalDelay = 3.0f;
 constexpr float kParticlesLifetime = 5.0f;
 constexpr const char* kPlayTrigger = "Play";
-constexpr int kMet = 1;
 
 } // namespace
 
@@ -70,7 +70,7 @@ void EnemyHealth::Damage(int damage) {
 
 void EnemyHealth::die() {
     Preferences& prefs = world().prefs();
-    prefs.SetInt(progress::enemyKey(index), kMet);
+    progress::meetEnemy(prefs, index);
     if (auto* drop = getComponent<DropScript>()) {
         try {
             drop->Drop();
@@ -80,7 +80,7 @@ void EnemyHealth::die() {
     }
     hitFeedback();
     transform().setPosition(kGraveyard);
-    prefs.SetInt(progress::kKilledEnemies, prefs.GetInt(progress::kKilledEnemies) + 1);
+    progress::addToCounter(prefs, progress::kKilledEnemies);
     world().events().emit("enemy_killed", {{"index", index}});
     world().destroy(gameObject(), kRemovalDelay);
 }

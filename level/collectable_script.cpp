@@ -7,6 +7,7 @@
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/tags.hpp"
 
 namespace sky {
@@ -68,7 +69,7 @@ void CollectableScript::PickUp() {
         sound->coin(WorldSounds::kFlame);
     }
     Preferences& prefs = world().prefs();
-    prefs.SetInt(progress::kFlames, prefs.GetInt(progress::kFlames) + 1);
+    progress::addToCounter(prefs, progress::kFlames);
     world().events().emit("flame");
     world().destroy(gameObject());
 }

@@ -12,6 +12,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/tags.hpp"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr int kEnemyLifeCard = 8;
 constexpr int kChestPotionCard = 9;
 constexpr int kChestMinBonus = 2;
 constexpr int kChestMaxBonus = 4;
-constexpr int kOwned = 1;
 
 // A perk roll is one draw out of ten that must land on this face.
 constexpr int kPerkRollFaces = 10;
@@ -51,7 +51,7 @@ template <class T> T* componentOnTagged(const World& world, const char* tag) {
 }
 
 bool owns(const World& world, int card) {
-    return world.prefs().GetInt(progress::cardKey(card)) == kOwned;
+    return progress::cardOwned(world.prefs(), card);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ void DropScript::Drop() {
             gameManager->AddCollected(kChestsType);
         }
         Preferences& prefs = world().prefs();
-        prefs.SetInt(progress::kChests, prefs.GetInt(progress::kChests) + 1);
+        progress::addToCounter(prefs, progress::kChests);
         world().events().emit("chest_opened");
     } else if (!enemy) {
         playGatedCue(getComponent<AudioSource>(), breakSound);

@@ -9,6 +9,7 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
@@ -37,7 +38,6 @@ constexpr float kWinStopDelay = 0.5f;
 constexpr float kGameOverDelay = 1.25f;
 constexpr float kPauseDimAlpha = 0.8f;
 constexpr float kInvisibleAlpha = 0.0f;
-constexpr int kUnlocked = 1;
 constexpr Vec2 kLevelOrigin{0.0f, 0.0f};
 
 void show(GameObject* object, bool visible) {
@@ -85,7 +85,7 @@ void keepBest(Preferences& prefs, const std::string& key, int attempt) {
 }
 
 void unlockNextLevel(Preferences& prefs, int level) {
-    prefs.SetInt(progress::levelUnlockKey(level + 1), kUnlocked);
+    progress::unlockLevel(prefs, level + 1);
 }
 
 // Spawns the level at the origin, or says why it could not (a broken level file throws while

@@ -6,6 +6,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 10;
-constexpr int kOwned = 1;
 constexpr float kTurnRate = 2.0f;       // share of the remaining angle closed per second
 constexpr float kEdgeOnDegrees = 90.0f; // the front picture goes on past this
 constexpr float kFacingDegrees = 1.0f;  // the turn ends within this of facing the player
@@ -70,7 +70,7 @@ void Cards::update() {
 }
 
 bool Cards::owned(int card) const {
-    return world().prefs().GetInt(progress::cardKey(card)) == kOwned;
+    return progress::cardOwned(world().prefs(), card);
 }
 
 GameObject* Cards::cardObject(int card) const {
@@ -138,7 +138,7 @@ void Cards::BuyCard() {
     }
     bought = true;
     const int card = currentCard;
-    prefs.SetInt(progress::cardKey(card), kOwned);
+    progress::ownCard(prefs, card);
     selectCard(card);
     rotatingCard = card;
     rotateCard = true;

@@ -7,13 +7,12 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 
 #include <algorithm>
 
 namespace sky {
 namespace {
-
-constexpr int kUnlocked = 1;
 
 // A saved count outside the row (a damaged store) must not reach past the icons.
 std::size_t shownCount(int saved, const std::vector<GameObject*>& icons) {
@@ -41,7 +40,7 @@ int activeCount(const std::vector<GameObject*>& icons) {
 } // namespace
 
 void DataManager::start() {
-    world().prefs().SetInt(progress::levelUnlockKey(0), kUnlocked);
+    progress::unlockLevel(world().prefs(), 0);
     if (run) {
         ReadScore();
     }
@@ -54,7 +53,7 @@ void DataManager::ReadScore() {
         LevelScript& button = *levels[index]->getComponent<LevelScript>();
         const int flames = prefs.GetInt(progress::levelFlamesKey(level));
         const int chests = prefs.GetInt(progress::levelChestsKey(level));
-        const bool unlocked = prefs.GetInt(progress::levelUnlockKey(level)) == kUnlocked;
+        const bool unlocked = progress::levelUnlocked(prefs, level);
         // The look goes by the key that Play goes by, read after start has opened level 0.
         if (auto* image = levels[index]->getComponent<Image>()) {
             image->sprite = unlocked ? openSprite : lockedSprite;

@@ -3,14 +3,14 @@
 #include "platform/image.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
-#include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 
 namespace sky {
 
 void EnemiesCards::start() {
     for (std::size_t kind = 0; kind < enemyCards.size(); ++kind) {
         Image* image = enemyCards[kind];
-        if (image && world().prefs().GetInt(progress::enemyKey(static_cast<int>(kind))) == 0) {
+        if (image && !progress::enemyMet(world().prefs(), static_cast<int>(kind))) {
             image->sprite = lockedSprite;
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/game_codes.hpp"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ constexpr const char* kToWhite = "ToWhite";
 constexpr float kBlinkSpeed = 1.25f;   // play prompt alpha per second: one ramp in 0.8 s
 constexpr float kFadeOutFactor = 2.0f; // the old screens leave twice as fast as the new arrives
 constexpr float kOpaque = 1.0f;
-constexpr int kUnlocked = 1;
 
 struct NamedGroup {
     const char* name;
@@ -282,8 +282,8 @@ void MenuManager::back() {
 }
 
 void MenuManager::Play(int level) {
-    if (world().prefs().GetInt(progress::levelUnlockKey(level)) != kUnlocked ||
-        timer <= kChoiceGuard || currentScreen != kLevelScreen) {
+    if (!progress::levelUnlocked(world().prefs(), level) || timer <= kChoiceGuard ||
+        currentScreen != kLevelScreen) {
         return;
     }
     loadingScreen->setActive(true);

@@ -7,6 +7,7 @@
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/tags.hpp"
 
 #include <array>
@@ -15,7 +16,6 @@
 namespace sky {
 namespace {
 
-constexpr int kOwned = 1;
 constexpr int kExtraLifeCard = 1;
 constexpr int kCoinValueCard = 2;
 constexpr int kThrowRateCard = 3;
@@ -45,9 +45,7 @@ void CardsReader::start() {
 
 void CardsReader::readCards() {
     Preferences& prefs = world().prefs();
-    const auto owned = [&prefs](int card) {
-        return prefs.GetInt(progress::cardKey(card)) == kOwned;
-    };
+    const auto owned = [&prefs](int card) { return progress::cardOwned(prefs, card); };
     if (owned(kExtraLifeCard)) {
         if (auto* health = playerPart<PlayerHealth>(player)) {
             health->ExtraLife();

@@ -15,6 +15,7 @@
 #include "platform/world.hpp"
 #include "player/player_potion.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_facts.hpp"
 #include "rules/tags.hpp"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ void PlayerMovement::start() {
     playerPotion = getComponent<PlayerPotion>();
     realSpeed = PlayerSpeed;
     throwPotionDelay = world().prefs().GetFloat(progress::kThrowPotionRate);
-    if (world().prefs().GetInt(progress::cardKey(kFarThrowCard)) == 1) {
+    if (progress::cardOwned(world().prefs(), kFarThrowCard)) {
         ThrowForce.x += kFarThrowBonus;
     }
     if (GameObject* sounds = world().findWithTag(tags::kPlayerSounds)) {
