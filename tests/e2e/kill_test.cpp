@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -36,7 +37,7 @@ constexpr const char* kKillsVariable = "SKYVALE_KILLS";
 constexpr const char* kSeedVariable = "SKYVALE_KILL_SEED";
 constexpr std::uint64_t kDefaultKills = 6;
 constexpr std::uint64_t kDefaultSeed = 1;
-// Every start wins well inside this much game time.
+// Every replay wins well inside this much game time; the demo player, with most seeds.
 constexpr const char* kGameSeconds = "120";
 // A kill at a random moment comes with the first line at or after a frame up to this one, which
 // is before the earliest win of any start, so such a line always comes.
@@ -128,9 +129,13 @@ bool isTrigger(const Kill& kill, const nlohmann::json& event) {
     return kill.atWin ? event["event"] == "win" : event["frame"].get<int>() >= kill.frame;
 }
 
-// Plays until the kill's moment, kills the game there and returns every event line it wrote.
-std::vector<nlohmann::json> playAndKill(const Kill& kill, const Start& start,
-                                        const TempFolder& data) {
+struct Played {
+    std::vector<nlohmann::json> seen; // every event line the game wrote
+    bool killed = false; // false: the demo player won nothing, so the game ended on its own
+};
+
+// Plays until the kill's moment and kills the game there.
+Played playAndKill(const Kill& kill, const Start& start, const TempFolder& data) {
     std::vector<std::string> arguments = start.arguments;
     if (start.seeded) {
         arguments.insert(arguments.end(), {"--seed", std::to_string(kill.seed)});
@@ -138,13 +143,21 @@ std::vector<nlohmann::json> playAndKill(const Kill& kill, const Start& start,
     arguments.insert(arguments.end(), {"--max-seconds", kGameSeconds, "--data-dir",
                                        data.path().string(), "--events", "-"});
     GameProcess game(arguments);
-    std::vector<nlohmann::json> seen;
+    Played played;
+    std::vector<nlohmann::json>& seen = played.seen;
     bool triggered = false;
     while (!triggered) {
         const std::optional<std::string> line = game.nextLine();
         if (!line) {
-            ADD_FAILURE() << "the game stopped before its kill moment";
-            return seen;
+            // The demo player loses a level with some seeds; a replay always wins.
+            if (!kill.atWin || !start.seeded) {
+                ADD_FAILURE() << "the game stopped before its kill moment";
+            }
+            // A game that has exited keeps its own status through the kill; a hung one does not.
+            const int status = game.kill();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "a game that won nothing ends cleanly as its time runs out";
+            return played;
         }
         for (const nlohmann::json& event : eventLines(*line)) {
             seen.push_back(event);
@@ -158,7 +171,8 @@ std::vector<nlohmann::json> playAndKill(const Kill& kill, const Start& start,
     for (const nlohmann::json& event : eventLines(game.rest())) {
         seen.push_back(event);
     }
-    return seen;
+    played.killed = true;
+    return played;
 }
 
 // A line of `prefs dump`: key, type and value; anything else is the store complaining.
@@ -257,20 +271,24 @@ TEST(KillTest, EveryReportedEventIsSavedAndNoValueGoesBack) {
     const std::vector<Kill> plan = planKills(count, seed, all.size());
     TempFolder data;
     Values before;
+    std::uint64_t kills = 0;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const Kill& kill = plan[i];
         SCOPED_TRACE("kill " + std::to_string(i + 1) + " of " + std::to_string(count) + " (" +
                      kSeedVariable + "=" + std::to_string(seed) +
                      " repeats the plan): " + describe(kill, all[kill.start]));
-        const std::vector<nlohmann::json> seen = playAndKill(kill, all[kill.start], data);
+        const Played played = playAndKill(kill, all[kill.start], data);
+        kills += played.killed ? 1 : 0;
         const Values now = storeAfterKill(data);
-        expectSeenIsSaved(seen, before, now);
+        expectSeenIsSaved(played.seen, before, now);
         expectNothingWentBack(before, now);
         if (::testing::Test::HasFailure()) {
             return;
         }
         before = now;
     }
+    std::cout << "killed " << kills << " of " << plan.size()
+              << " games; the rest were demo players that won nothing before the time ran out\n";
 }
 
 } // namespace
