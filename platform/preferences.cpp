@@ -59,10 +59,12 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 class SqlError : public std::runtime_error {
 public:
     SqlError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
-    // The bytes are no database of ours; every other failure lies around the file.
+    // The bytes are no database of ours; every other failure lies around the file. A record
+    // longer than SQLite takes is one the file claims, as no store of the game writes one.
     bool damage() const {
         const int primary = code_ & kPrimaryCodeMask;
-        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
+               primary == SQLITE_TOOBIG;
     }
     // Failures that leave the connection as good as it was: a lock, or no room yet.
     bool passing() const {

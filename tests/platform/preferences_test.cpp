@@ -2,6 +2,7 @@
 #include "platform/preferences.hpp"
 #include "platform/preferences_fixture.hpp"
 #include "platform/preferences_set_aside.hpp"
+#include "support/test_paths.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -514,6 +515,27 @@ TEST_F(PreferencesFolder, AFlippedBitIsSetAsideOrLeftUnreadOrPassesTheFullCheck)
         }
     }
     fs::remove(probe);
+}
+
+// The stores the fuzzer found faults with, kept among its seeds: each is either read or set aside,
+// and the store that opens takes a write that reads back after reopening.
+TEST_F(PreferencesFolder, EveryStoreTheFuzzerFoundTakesWritesOnceOpened) {
+    const fs::path seeds = fs::path(test::sourceDir()) / "tests" / "fuzz" / "seeds" / "store";
+    for (const fs::directory_entry& seed : fs::directory_iterator(seeds)) {
+        SCOPED_TRACE(seed.path().filename().string());
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+            fs::remove_all(entry.path());
+        }
+        fs::copy_file(seed.path(), store());
+        testing::internal::CaptureStderr();
+        {
+            Preferences prefs(folder_);
+            prefs.SetInt("Probe", 7);
+            EXPECT_EQ(prefs.finalCommit(), std::nullopt);
+        }
+        EXPECT_EQ(Preferences(folder_).GetInt("Probe"), 7);
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST_F(PreferencesFolder, CompanionsFollowTheKeptFile) {
