@@ -49,7 +49,7 @@ struct SettingRange {
 
 struct PrefabSetting {
     std::string name;
-    PropertyValue defaultValue; // its alternative is the setting's type; no object for an ObjectRef
+    PropertyValue defaultValue; // its alternative is the setting's type (an ObjectRef names none)
     std::string meaning;
     SettingRange range = {}; // every number of the type unless the prefab narrows it
 };

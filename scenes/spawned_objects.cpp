@@ -15,7 +15,7 @@ GameObject* SpawnedObjects::find(ObjectRef object) const {
     }
     const auto found = objects_.find(object.id);
     if (found == objects_.end()) {
-        throw std::logic_error("object " + std::to_string(object.id) + " spawned nothing");
+        throw std::logic_error("the level spawned no object " + std::to_string(object.id));
     }
     return found->second;
 }
