@@ -7,11 +7,13 @@
 #include "player/player_health.hpp"
 #include "rules/tags.hpp"
 #include "scenes/prefab_registry.hpp"
+#include "scenes/spawned_objects.hpp"
 #include "scenes/tiled_map.hpp"
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -35,8 +37,10 @@ struct TileRun {
 };
 
 struct Placement {
+    int id = 0;
     std::string name;
     PrefabBuild build;
+    PrefabLink link;
     PrefabSettings settings;
     Vec2 position;
 };
@@ -137,8 +141,9 @@ void addObjects(const TiledMap& map, const PrefabRegistry& prefabs, LevelPlan& p
     prefabs.validate(map);
     for (const MapObject& object : map.objects) {
         const Prefab& prefab = *prefabs.find(object.type);
-        plan.objects.push_back({object.name.empty() ? prefab.name : object.name, prefab.build,
-                                prefabs.settingsFor(map, object), object.position});
+        plan.objects.push_back({object.id, object.name.empty() ? prefab.name : object.name,
+                                prefab.build, prefab.link, prefabs.settingsFor(map, object),
+                                object.position});
     }
 }
 
@@ -175,11 +180,22 @@ void spawn(GameObject& root, const LevelPlan& plan) {
     auto& area = fall.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = plan.fall.size;
+    SpawnedObjects spawned;
+    std::vector<GameObject*> placed;
     for (const Placement& object : plan.objects) {
-        GameObject& placed = root.createChild(object.name);
-        placed.transform().setLocalPosition(object.position);
+        GameObject& built = root.createChild(object.name);
+        built.transform().setLocalPosition(object.position);
         if (object.build) {
-            object.build(placed, object.settings);
+            object.build(built, object.settings);
+        }
+        spawned.add(object.id, built);
+        placed.push_back(&built);
+    }
+    // Only now is every object there to be referred to, whichever comes first in the map.
+    for (std::size_t i = 0; i < plan.objects.size(); ++i) {
+        const Placement& object = plan.objects[i];
+        if (object.link) {
+            object.link(*placed[i], object.settings, spawned);
         }
     }
 }

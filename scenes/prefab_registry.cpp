@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace sky {
@@ -19,6 +20,8 @@ std::string valueText(const PropertyValue& value) {
         if (text.str().find_first_of(".e") == std::string::npos) {
             text << ".0";
         }
+    } else if (const auto* object = std::get_if<ObjectRef>(&value)) {
+        text << object->id;
     } else {
         text << '"' << std::get<std::string>(value) << '"';
     }
@@ -55,6 +58,33 @@ std::string cell(std::string_view text) {
     return out;
 }
 
+[[noreturn]] void refuseProperty(const TiledMap& map, const MapObject& object,
+                                 std::string_view name, const std::string& problem) {
+    throw LevelError(map.fileName, LevelError::objectLabel(object.id, object.name),
+                     "property \"" + std::string(name) + "\"", problem);
+}
+
+// What an object refers to is another object the level spawns: `ids` are those of the map's
+// objects, the PlayerStart not among them.
+void checkReferences(const TiledMap& map, const MapObject& object, const std::set<int>& ids) {
+    for (const auto& [name, value] : object.properties) {
+        const auto* target = std::get_if<ObjectRef>(&value);
+        if (!target || target->none()) {
+            continue;
+        }
+        const std::string label = "object " + std::to_string(target->id);
+        if (target->id == object.id) {
+            refuseProperty(map, object, name, label + " is this object itself");
+        }
+        if (target->id == map.startId) {
+            refuseProperty(map, object, name, label + " is the PlayerStart, which spawns nothing");
+        }
+        if (!ids.contains(target->id)) {
+            refuseProperty(map, object, name, "no " + label + " in the map");
+        }
+    }
+}
+
 } // namespace
 
 void PrefabRegistry::add(Prefab prefab) {
@@ -73,6 +103,12 @@ void PrefabRegistry::add(Prefab prefab) {
             throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
                                         "\": the range " + rangeText(s->range) +
                                         " is for a number, its default among them");
+        }
+        if (const auto* object = std::get_if<ObjectRef>(&s->defaultValue);
+            object && !object->none()) {
+            throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
+                                        "\": an object setting names no object by default, ids "
+                                        "belong to one map");
         }
     }
     prefabs_.push_back(std::move(prefab));
@@ -95,8 +131,13 @@ const Prefab& PrefabRegistry::prefabFor(const TiledMap& map, const MapObject& ob
 }
 
 void PrefabRegistry::validate(const TiledMap& map) const {
+    std::set<int> ids;
+    for (const MapObject& object : map.objects) {
+        ids.insert(object.id);
+    }
     for (const MapObject& object : map.objects) {
         settingsFor(map, object);
+        checkReferences(map, object, ids);
     }
 }
 
@@ -116,8 +157,7 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
         const PropertyValue& value = property.second;
         const auto setting = settings.values.find(name);
         const auto fail = [&](const std::string& problem) {
-            throw LevelError(map.fileName, LevelError::objectLabel(object.id, object.name),
-                             "property \"" + name + "\"", problem);
+            refuseProperty(map, object, name, problem);
         };
         if (setting == settings.values.end()) {
             fail("prefab " + prefab.name + " has no such setting");

@@ -12,6 +12,7 @@
 namespace sky {
 
 class GameObject;
+class SpawnedObjects;
 
 // What a prefab's build sees of the object placing it: every setting, the map's own or the
 // default, always of the declared type, and the object's rectangle (zero for a point).
@@ -32,6 +33,10 @@ struct PrefabSettings {
 };
 
 using PrefabBuild = std::function<void(GameObject&, const PrefabSettings&)>;
+// Runs once every object of the level is built and before any of them wakes, so a prefab can take
+// the objects its settings name (an `ObjectRef` setting) from `spawned`.
+using PrefabLink =
+    std::function<void(GameObject&, const PrefabSettings&, const SpawnedObjects& spawned)>;
 
 // The numbers an int or a float setting may take, both ends included.
 struct SettingRange {
@@ -44,7 +49,7 @@ struct SettingRange {
 
 struct PrefabSetting {
     std::string name;
-    PropertyValue defaultValue; // its alternative is the setting's type
+    PropertyValue defaultValue; // its alternative is the setting's type (an ObjectRef names none)
     std::string meaning;
     SettingRange range = {}; // every number of the type unless the prefab narrows it
 };
@@ -54,19 +59,22 @@ struct Prefab {
     std::string meaning;
     std::vector<PrefabSetting> settings;
     PrefabBuild build;
+    PrefabLink link = {}; // only for a prefab that refers to other objects
 };
 
 // The prefabs a level's objects may name, with the settings each takes.
 class PrefabRegistry {
 public:
-    // std::invalid_argument for a name already taken (or PlayerStart's), a setting named twice, or
-    // a range on a setting that is no number or leaves out its default.
+    // std::invalid_argument for a name already taken (or PlayerStart's), a setting named twice, a
+    // range on a setting that is no number or leaves out its default, or an ObjectRef setting whose
+    // default names an object (ids belong to one map).
     void add(Prefab prefab);
     const Prefab* find(std::string_view name) const;
     const std::vector<Prefab>& prefabs() const { return prefabs_; }
 
-    // LevelError for the first object naming an unknown prefab or setting, or giving a setting of
-    // another type (a whole number does for a float) or out of its range.
+    // LevelError for the first object naming an unknown prefab or setting, giving a setting of
+    // another type (a whole number does for a float) or out of its range, or referring to an
+    // object the map does not have, to the PlayerStart or to itself.
     void validate(const TiledMap& map) const;
     // The object's settings over the prefab's defaults; throws as validate does.
     PrefabSettings settingsFor(const TiledMap& map, const MapObject& object) const;

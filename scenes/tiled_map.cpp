@@ -204,8 +204,13 @@ PropertyValue readValue(const Node& value, std::string_view type) {
     if (type == "string" && value.value().is_string()) {
         return value.text();
     }
-    if (type != "bool" && type != "int" && type != "float" && type != "string") {
-        value.fail("type " + std::string(type) + " is not supported (bool, int, float, string)");
+    if (type == "object" && value.value().is_number_integer()) {
+        return ObjectRef{intInRange(value, ObjectRef::kNone, kIntMax)};
+    }
+    if (type != "bool" && type != "int" && type != "float" && type != "string" &&
+        type != "object") {
+        value.fail("type " + std::string(type) +
+                   " is not supported (bool, int, float, string, object)");
     }
     value.fail("declared " + std::string(type) + ", the value is " + describe(value.value()));
 }
@@ -401,8 +406,23 @@ private:
     int tiles_ = 0;
 };
 
+// Object properties name objects by id, so an id may stand for one object only.
+void checkIdsDiffer(const Node& root, const std::vector<PlacedObject>& placed) {
+    std::map<int, const MapObject*> owners;
+    for (const PlacedObject& p : placed) {
+        const auto [owner, fresh] = owners.emplace(p.object.id, &p.object);
+        if (!fresh) {
+            root.asObject(LevelError::objectLabel(p.object.id, p.object.name))
+                .renamed("id")
+                .fail(LevelError::objectLabel(owner->second->id, owner->second->name) +
+                      " has this id too: an id names one object");
+        }
+    }
+}
+
 // The PlayerStart leaves the list of objects: it is where the world's origin goes.
 void placeObjects(const Node& root, TiledMap& map, std::vector<PlacedObject> placed) {
+    checkIdsDiffer(root, placed);
     const PlacedObject* start = nullptr;
     for (const PlacedObject& p : placed) {
         if (p.object.type != TiledMap::kPlayerStart) {
@@ -421,6 +441,7 @@ void placeObjects(const Node& root, TiledMap& map, std::vector<PlacedObject> pla
     }
     // The shift is still zero here, so this is the start before the shift.
     map.start = map.worldPoint(start->anchor);
+    map.startId = start->object.id;
     for (PlacedObject& p : placed) {
         if (&p == start) {
             continue;
@@ -448,7 +469,7 @@ std::string LevelError::objectLabel(int id, std::string_view name) {
 
 std::string_view propertyTypeName(const PropertyValue& value) {
     constexpr std::array<std::string_view, std::variant_size_v<PropertyValue>> kNames{
-        "bool", "int", "float", "string"};
+        "bool", "int", "float", "string", "object"};
     return kNames[value.index()];
 }
 

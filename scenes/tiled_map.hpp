@@ -49,11 +49,21 @@ struct MapLimits {
     static constexpr std::size_t kText = 4096; // bytes of any string: a name, a class, a value
 };
 
-// A custom property as Tiled types it; the alternatives are in Tiled's order of type names.
-using PropertyValue = std::variant<bool, int, float, std::string>;
+// Tiled's "object" property: the id of another object of the same map.
+struct ObjectRef {
+    static constexpr int kNone = 0; // what Tiled writes when no object is picked
+
+    int id = kNone;
+
+    bool none() const { return id == kNone; }
+    bool operator==(const ObjectRef&) const = default;
+};
+
+// A custom property as Tiled types it.
+using PropertyValue = std::variant<bool, int, float, std::string, ObjectRef>;
 using Properties = std::map<std::string, PropertyValue, std::less<>>;
 
-// "bool", "int", "float" or "string", as Tiled writes the type.
+// "bool", "int", "float", "string" or "object", as Tiled writes the type.
 std::string_view propertyTypeName(const PropertyValue& value);
 
 enum class TileKind { Ground, Platform, Spikes, Decor };
@@ -105,8 +115,9 @@ struct TiledMap {
     Properties properties;
     std::map<std::uint32_t, TileType> tileTypes; // by global id
     std::vector<TileLayer> tileLayers;
-    std::vector<MapObject> objects; // every object but the PlayerStart
+    std::vector<MapObject> objects; // every object but the PlayerStart, no two with one id
     Vec2 start;                     // the PlayerStart in world units before the shift
+    int startId = 0;                // the PlayerStart's object id
 
     // The centre of tile (column, row), row 0 at the top.
     Vec2 tileCentre(int column, int row) const;

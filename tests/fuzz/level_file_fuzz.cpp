@@ -4,10 +4,12 @@
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -22,7 +24,8 @@ const PrefabRegistry& prefabs() {
                {{"worth", 1, ""},
                 {"speed", 2.5f, ""},
                 {"shiny", false, ""},
-                {"label", std::string("gold"), ""}},
+                {"label", std::string("gold"), ""},
+                {"target", ObjectRef{}, ""}},
                {}});
         r.add({"Marker", "", {}, {}});
         return r;
@@ -49,6 +52,25 @@ void checkPlaces(const TiledMap& map) {
     }
 }
 
+// What validate promises the link steps: every object named is another object of the map, the
+// only one with its id.
+void checkReferences(const TiledMap& map) {
+    for (const MapObject& object : map.objects) {
+        for (const auto& property : object.properties) {
+            const auto* named = std::get_if<ObjectRef>(&property.second);
+            if (!named || named->none()) {
+                continue;
+            }
+            const auto holders =
+                std::count_if(map.objects.begin(), map.objects.end(),
+                              [&](const MapObject& other) { return other.id == named->id; });
+            if (holders != 1 || named->id == object.id) {
+                __builtin_trap();
+            }
+        }
+    }
+}
+
 } // namespace
 
 // As --check-levels reads and validates each level.
@@ -62,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TiledMap map = parseTiledMap(text, "fuzz.tmj");
         checkPlaces(map);
         prefabs().validate(map);
+        checkReferences(map);
     } catch (const LevelError&) {
     }
     return 0;

@@ -249,7 +249,8 @@ protected:
                       {{"worth", 1, "Points it gives.", {0, 10}},
                        {"speed", 2.5f, "How fast it spins.", {0.5, 5}},
                        {"shiny", false, "Whether it glints."},
-                       {"label", std::string("gold"), "What it says."}},
+                       {"label", std::string("gold"), "What it says."},
+                       {"target", ObjectRef{}, "What it points at."}},
                       [this](GameObject&, const PrefabSettings& s) { built.push_back(s); }});
         registry.add({"Marker", "Nothing but a place.", {}, {}});
     }
@@ -273,6 +274,7 @@ TEST_F(PrefabRegistryTest, SettingsAreTheObjectsOverTheDefaults) {
     EXPECT_FLOAT_EQ(s.get<float>("speed"), 3.0f) << "a whole number does for a float";
     EXPECT_FALSE(s.get<bool>("shiny"));
     EXPECT_EQ(s.get<std::string>("label"), "");
+    EXPECT_TRUE(s.get<ObjectRef>("target").none()) << "an object setting names none by default";
     EXPECT_THROW(s.get<int>("speed"), std::logic_error);
     EXPECT_THROW(s.get<int>("colour"), std::logic_error);
 }
@@ -327,6 +329,11 @@ TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
         << "a default outside its range";
     EXPECT_THROW(registry.add({"Gem", "", {{"a", true, "", {0, 1}}}, {}}), std::invalid_argument)
         << "a range on a bool";
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", ObjectRef{}, "", {0, 1}}}, {}}),
+                 std::invalid_argument)
+        << "a range on an object";
+    EXPECT_THROW(registry.add({"Gem", "", {{"a", ObjectRef{3}, ""}}, {}}), std::invalid_argument)
+        << "a default naming an object of some map";
     EXPECT_EQ(registry.find("Gem"), nullptr);
 }
 
@@ -339,6 +346,7 @@ TEST_F(PrefabRegistryTest, ReferenceTableListsPrefabsAndTheirSettings) {
               "| | `speed` | float, 0.5 to 5 | `2.5` | How fast it spins. |\n"
               "| | `shiny` | bool | `false` | Whether it glints. |\n"
               "| | `label` | string | `\"gold\"` | What it says. |\n"
+              "| | `target` | object | `0` | What it points at. |\n"
               "| `Marker` | | | | Nothing but a place. |\n");
 }
 
