@@ -20,7 +20,6 @@ namespace {
 constexpr float kShakeDuration = 0.1f;
 constexpr float kShakeMagnitude = 0.1f;
 constexpr float kHitWindowDelay = 0.2f;
-constexpr float kPercent = 100.0f;
 constexpr float kBarDepth = 1.0f;
 // Far outside every level, so the dead enemy's colliders and behaviour touch nothing while its
 // sound plays out.
@@ -55,8 +54,8 @@ void EnemyHealth::Damage(int damage) {
     currentHp -= damage;
     if (healthBar) {
         Transform& bar = healthBar->transform();
-        const float length = (maxLength / kPercent) *
-                             ((static_cast<float>(currentHp) / static_cast<float>(Hp)) * kPercent);
+        // The share of points left, unclamped: a killing hit takes the bar to zero or below.
+        const float length = maxLength * (static_cast<float>(currentHp) / static_cast<float>(Hp));
         bar.setLocalScale({length, bar.localScale().y, kBarDepth});
     }
     world().events().emit("enemy_hurt", {{"index", index}, {"hp", currentHp}});

@@ -22,10 +22,6 @@ Vec2 Camera::screenToWorldPoint(Vec2 windowPixel) const {
     return world().viewport().windowToWorld(view(), windowPixel);
 }
 
-Vec2 Camera::worldToScreenPoint(Vec2 w) const {
-    return world().viewport().worldToWindow(view(), w);
-}
-
 float Camera::halfWidth() const {
     return world().viewport().worldHalfWidth(view());
 }

@@ -21,7 +21,6 @@ public:
 
     Camera2D view() const;
     Vec2 screenToWorldPoint(Vec2 windowPixel) const;
-    Vec2 worldToScreenPoint(Vec2 world) const;
     float halfWidth() const;
 };
 

@@ -84,11 +84,4 @@ Rect Collider2D::bounds() const {
     return shape_ ? world().physics().bodies().shapeBounds(shape_) : Rect{};
 }
 
-void Collider2D::setTrigger(bool trigger) {
-    isTrigger = trigger;
-    if (shape_ != 0) {
-        world().physics().bodies().setShapeTrigger(shape_, trigger);
-    }
-}
-
 } // namespace sky

@@ -21,7 +21,6 @@ public:
     Rigidbody2D* attachedRigidbody() const { return rigidbody_; }
     ShapeId shapeId() const { return shape_; }
     Rect bounds() const;
-    void setTrigger(bool trigger);
     // Rebuilds the shape after a change of size, offset or scale.
     void refresh();
 

@@ -23,7 +23,6 @@ public:
 
     // "-" writes to standard output. Returns false when the file cannot be opened.
     bool open(const std::string& path);
-    void openStream(std::ostream& stream) { out_ = &stream; }
     // Tests keep the events in memory instead.
     void keepInMemory(bool keep) { keep_ = keep; }
     const std::vector<nlohmann::json>& kept() const { return kept_; }

@@ -27,7 +27,6 @@ public:
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -39,7 +38,6 @@ public:
     void setActive(bool active);
 
     bool destroyed() const { return destroyed_; }
-    bool keptAcrossLoads() const { return keepAcrossLoads_; }
 
     template <class T, class... Args> T& addComponent(Args&&... args);
     template <class T> T* getComponent() const;

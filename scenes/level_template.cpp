@@ -45,13 +45,14 @@ struct Placement {
     Vec2 position;
 };
 
-// Everything spawning needs, worked out once so a spawn cannot fail half way.
-// Below the map: whoever falls this far has fallen out of the level.
+// Where the trigger tagged "Fall" lies: a strip under the whole map and past its sides. Only the
+// player reacts to it, losing every heart left at once; anything else falls through.
 struct FallZone {
     Vec2 centre;
     Vec2 size;
 };
 
+// Everything spawning needs, worked out once so a spawn cannot fail half way.
 struct LevelPlan {
     std::vector<TilePicture> tiles;
     std::vector<TileRun> runs;

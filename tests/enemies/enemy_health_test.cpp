@@ -96,7 +96,7 @@ TEST_F(EnemyHealthTest, AnAcceptedHitCostsPointsAndGivesEveryFeedback) {
 
 TEST_F(EnemyHealthTest, TheBarShrinksAsComputedInSinglePrecision) {
     enemy(10).Damage(3);
-    EXPECT_EQ(bar().x, 1.4f); // 0.02f * 70.0f
+    EXPECT_EQ(bar().x, 1.4f); // 2.0f * 0.7f
     EXPECT_EQ(bar().y, kBarScale.y);
     EXPECT_EQ(bar().z, 1.0f);
 }
