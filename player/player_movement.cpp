@@ -66,9 +66,7 @@ void PlayerMovement::start() {
     if (world().prefs().GetInt(progress::cardKey(kFarThrowCard)) == 1) {
         ThrowForce.x += kFarThrowBonus;
     }
-    if (GameObject* sounds = world().findWithTag(tags::kPlayerSounds)) {
-        sound = sounds->getComponent<SoundManager>();
-    }
+    sound = world().findComponentWithTag<SoundManager>(tags::kPlayerSounds);
 }
 
 void PlayerMovement::update() {
@@ -310,10 +308,8 @@ void PlayerMovement::onTriggerEnter(Collider2D& other) {
         return;
     }
     reachedEnd = true;
-    if (GameObject* manager = world().findWithTag(tags::kManager)) {
-        if (auto* game = manager->getComponent<GameManager>()) {
-            game->Win();
-        }
+    if (auto* game = world().findComponentWithTag<GameManager>(tags::kManager)) {
+        game->Win();
     }
     stopCommands = true;
     anim->SetBool(kJumping, false);

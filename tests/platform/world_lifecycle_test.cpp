@@ -187,6 +187,35 @@ TEST_F(LifecycleTest, TagLookUpFindsTheFirstActiveObject) {
     EXPECT_EQ(world.findWithTag("Manager"), nullptr);
 }
 
+// Components a tagged object may carry, told apart by type.
+class Wanted : public Component {};
+class Other : public Component {};
+
+TEST_F(LifecycleTest, TaggedComponentLookUpSkipsTaggedObjectsWithoutIt) {
+    GameObject& untagged = world.createObject("untagged");
+    untagged.addComponent<Wanted>();
+    GameObject& hidden = world.createObject("hidden");
+    hidden.setTag("Player");
+    hidden.addComponent<Wanted>();
+    hidden.setActive(false);
+    GameObject& without = world.createObject("without");
+    without.setTag("Player");
+    without.addComponent<Other>();
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), nullptr)
+        << "only an untagged or an inactive object has one";
+    EXPECT_EQ(world.findComponentWithTag<Other>("Player"), without.getComponent<Other>());
+
+    GameObject& with = world.createObject("with");
+    with.setTag("Player");
+    auto& wanted = with.addComponent<Wanted>();
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), &wanted)
+        << "the first tagged object has none, the second has";
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Manager"), nullptr);
+    world.destroy(with);
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), nullptr)
+        << "an object being removed is not found";
+}
+
 TEST_F(LifecycleTest, ChildrenFollowTheirParent) {
     GameObject& parent = world.createObject("parent");
     parent.transform().setPosition({10.0f, 0.0f});
