@@ -7,8 +7,6 @@
 namespace sky {
 
 class Animator;
-class GameObject;
-class PlayerHealth;
 class Rigidbody2D;
 class SpriteRenderer;
 
@@ -47,8 +45,7 @@ private:
     Rigidbody2D* rb = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* playerHealth = nullptr;
+    enemy_kit::PlayerTarget player;
 };
 
 } // namespace sky
