@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enemies/enemy_kit.hpp"
 #include "enemies/ground_enemy.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/routine.hpp"

@@ -195,24 +195,24 @@ TEST_F(LifecycleTest, TaggedComponentLookUpSkipsTaggedObjectsWithoutIt) {
     GameObject& untagged = world.createObject("untagged");
     untagged.addComponent<Wanted>();
     GameObject& hidden = world.createObject("hidden");
-    hidden.setTag("Player");
+    hidden.setTag("Marked");
     hidden.addComponent<Wanted>();
     hidden.setActive(false);
     GameObject& without = world.createObject("without");
-    without.setTag("Player");
+    without.setTag("Marked");
     without.addComponent<Other>();
-    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), nullptr)
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), nullptr)
         << "only an untagged or an inactive object has one";
-    EXPECT_EQ(world.findComponentWithTag<Other>("Player"), without.getComponent<Other>());
+    EXPECT_EQ(world.findComponentWithTag<Other>("Marked"), without.getComponent<Other>());
 
     GameObject& with = world.createObject("with");
-    with.setTag("Player");
+    with.setTag("Marked");
     auto& wanted = with.addComponent<Wanted>();
-    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), &wanted)
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), &wanted)
         << "the first tagged object has none, the second has";
-    EXPECT_EQ(world.findComponentWithTag<Wanted>("Manager"), nullptr);
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Unused"), nullptr);
     world.destroy(with);
-    EXPECT_EQ(world.findComponentWithTag<Wanted>("Player"), nullptr)
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), nullptr)
         << "an object being removed is not found";
 }
 
