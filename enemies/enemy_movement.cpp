@@ -5,8 +5,6 @@
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/world.hpp"
-#include "player/player_health.hpp"
-#include "rules/tags.hpp"
 
 namespace sky {
 namespace {
@@ -21,19 +19,17 @@ void EnemyMovement::start() {
     rb = getComponent<Rigidbody2D>();
     sprite = getComponent<SpriteRenderer>();
     anim = getComponent<Animator>();
-    player = world().findWithTag(tags::kPlayer);
-    if (player) {
-        playerHealth = player->getComponent<PlayerHealth>();
-    }
+    player = enemy_kit::findPlayer(world());
     pickRandomDirection();
     readyToAttack = true;
 }
 
 void EnemyMovement::update() {
-    if (!player || !rb) {
+    if (!player.object || !rb) {
         return;
     }
-    if (!withinActivityRadius(player->transform().position())) {
+    if (!enemy_kit::withinActivityRadius(transform().position(),
+                                         player.object->transform().position())) {
         rb->setVelocity(kStill);
         return;
     }
@@ -69,7 +65,7 @@ void EnemyMovement::EnemyWalk() {
 }
 
 void EnemyMovement::EnemyAttack() {
-    faceToward(player->transform().position().x);
+    faceToward(player.object->transform().position().x);
     if (readyToAttack) {
         startRoutine(damageDelay());
         readyToAttack = false;
@@ -90,7 +86,9 @@ Routine EnemyMovement::damageDelay() {
     }
     co_await WaitSeconds{damageDelay_};
     // Where the enemy stands and faces now, not where it did when the attack began.
-    strike(attackOffset, attackRange, playerLayer, playerHealth);
+    enemy_kit::strike(world().physics(),
+                      enemy_kit::attackPoint(transform().position(), attackOffset, direction),
+                      attackRange, playerLayer, player.health);
 }
 
 Routine EnemyMovement::AttackDelay() {

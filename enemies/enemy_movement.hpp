@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enemies/enemy_kit.hpp"
 #include "enemies/ground_enemy.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/routine.hpp"
@@ -7,8 +8,6 @@
 namespace sky {
 
 class Animator;
-class GameObject;
-class PlayerHealth;
 class Rigidbody2D;
 class SpriteRenderer;
 
@@ -47,8 +46,7 @@ private:
     Rigidbody2D* rb = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* playerHealth = nullptr;
+    enemy_kit::PlayerTarget player;
 };
 
 } // namespace sky

@@ -5,10 +5,12 @@
 #include "platform/sprite_renderer.hpp"
 #include "platform/transform.hpp"
 #include "platform/world.hpp"
-#include "player/player_health.hpp"
 
 namespace sky {
 namespace {
+
+using enemy_kit::kLeft;
+using enemy_kit::kRight;
 
 constexpr float kDownRayLean = 0.25f;
 constexpr int kRightDraw = 0;
@@ -22,10 +24,6 @@ void setType(Rigidbody2D& body, BodyType type) {
 }
 
 } // namespace
-
-bool GroundEnemy::withinActivityRadius(Vec2 player) const {
-    return (player - transform().position()).length() < kActivityRadius;
-}
 
 bool GroundEnemy::castPlayerRay(float halfLength, LayerMask playerLayer) const {
     const Vec2 from = transform().position() - Vec2{halfLength, 0.0f};
@@ -68,27 +66,6 @@ void GroundEnemy::faceToward(float playerX) {
 
 void GroundEnemy::showDirection(SpriteRenderer& sprite) const {
     sprite.flipX = direction != kRight;
-}
-
-Vec2 GroundEnemy::attackPoint(float attackOffset) const {
-    return transform().position() + Vec2{attackOffset * static_cast<float>(direction), 0.0f};
-}
-
-std::vector<Collider2D*> GroundEnemy::attackCircle(float attackOffset, float attackRange,
-                                                   LayerMask playerLayer) const {
-    return world().physics().overlapCircleAll(attackPoint(attackOffset), attackRange, playerLayer);
-}
-
-int GroundEnemy::strike(float attackOffset, float attackRange, LayerMask playerLayer,
-                        PlayerHealth* target) const {
-    if (!target) {
-        return 0;
-    }
-    const std::vector<Collider2D*> found = attackCircle(attackOffset, attackRange, playerLayer);
-    for ([[maybe_unused]] Collider2D* collider : found) {
-        target->Damage();
-    }
-    return static_cast<int>(found.size());
 }
 
 } // namespace sky

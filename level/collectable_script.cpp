@@ -24,12 +24,8 @@ constexpr const char* kFlameType = "Flame";
 void CollectableScript::start() {
     startPosition = transform().position().y;
     direction = kUp;
-    if (GameObject* manager = world().findWithTag(tags::kManager)) {
-        gameManager = manager->getComponent<GameManager>();
-    }
-    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
-        sound = sounds->getComponent<WorldSounds>();
-    }
+    gameManager = world().findComponentWithTag<GameManager>(tags::kManager);
+    sound = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
 
 void CollectableScript::update() {

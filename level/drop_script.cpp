@@ -45,11 +45,6 @@ constexpr const char* kOpenTrigger = "Open";
 constexpr const char* kChestsType = "Chests";
 constexpr const char* kGroundPotionCopy = "Ground potion(Clone)";
 
-template <class T> T* componentOnTagged(const World& world, const char* tag) {
-    GameObject* found = world.findWithTag(tag);
-    return found ? found->getComponent<T>() : nullptr;
-}
-
 bool owns(const World& world, int card) {
     return progress::cardOwned(world.prefs(), card);
 }
@@ -58,14 +53,14 @@ bool owns(const World& world, int card) {
 
 void DropScript::start() {
     if (Chest) {
-        gameManager = componentOnTagged<GameManager>(world(), tags::kManager);
+        gameManager = world().findComponentWithTag<GameManager>(tags::kManager);
         if (owns(world(), kMoreItemsCard)) {
             minItems += kChestMinBonus;
             maxItems += kChestMaxBonus;
         }
     }
     items = world().random().range(minItems, maxItems);
-    audioPlayer = componentOnTagged<WorldSounds>(world(), tags::kWorldSounds);
+    audioPlayer = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
 
 void DropScript::Drop() {

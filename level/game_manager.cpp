@@ -110,10 +110,8 @@ void GameManager::start() {
         world().physics().ignoreLayerCollision(a, b);
     }
     blackScreenAnim = blackScreen ? blackScreen->getComponent<Animator>() : nullptr;
-    if (GameObject* player = world().findWithTag(tags::kPlayer)) {
-        anim = player->getComponent<Animator>();
-        playerMovement = player->getComponent<PlayerMovement>();
-    }
+    anim = world().findComponentWithTag<Animator>(tags::kPlayer);
+    playerMovement = world().findComponentWithTag<PlayerMovement>(tags::kPlayer);
     show(winCanvas, false);
     show(pauseCanvas, false);
     StartGame();

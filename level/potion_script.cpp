@@ -20,9 +20,7 @@ constexpr float kRemoveDelay = 0.25f;
 } // namespace
 
 void PotionScript::start() {
-    if (GameObject* sounds = world().findWithTag(tags::kPotionSounds)) {
-        potion = sounds->getComponent<PotionSounds>();
-    }
+    potion = world().findComponentWithTag<PotionSounds>(tags::kPotionSounds);
     anim = getComponent<Animator>();
     rb = getComponent<Rigidbody2D>();
 }

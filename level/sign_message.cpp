@@ -1,7 +1,6 @@
 #include "level/sign_message.hpp"
 
 #include "level/sign_board.hpp"
-#include "platform/game_object.hpp"
 #include "platform/world.hpp"
 #include "rules/tags.hpp"
 
@@ -9,8 +8,7 @@ namespace sky {
 namespace {
 
 SignBoard* board(World& world) {
-    GameObject* o = world.findWithTag(tags::kSignBoard);
-    return o ? o->getComponent<SignBoard>() : nullptr;
+    return world.findComponentWithTag<SignBoard>(tags::kSignBoard);
 }
 
 } // namespace

@@ -92,6 +92,9 @@ public:
     void keepAcrossLoads(GameObject& object);
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // The T of the first active object with this tag that has one: a tagged object without a T
+    // does not hide a later one that has it.
+    template <class T> T* findComponentWithTag(std::string_view tag) const;
     GameObject* find(std::string_view name) const;
     GameObject* object(GameObject::Id id) const;
     std::size_t objectCount() const { return objects_.size(); }
@@ -216,6 +219,15 @@ private:
     std::string sceneName_;
     nlohmann::json sceneLoadedFields_ = nlohmann::json::object();
 };
+
+template <class T> T* World::findComponentWithTag(std::string_view tag) const {
+    for (GameObject* o : findAllWithTag(tag)) {
+        if (T* found = o->getComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 template <class T> std::vector<T*> World::componentsOf(bool includeInactive) const {
     std::vector<T*> found;

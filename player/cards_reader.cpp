@@ -1,6 +1,5 @@
 #include "player/cards_reader.hpp"
 
-#include "platform/game_object.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "player/player_health.hpp"
@@ -32,14 +31,9 @@ constexpr std::array<std::pair<const char*, int>, 5> kPerkWorths{{{progress::kBr
                                                                   {progress::kGreenGem, 20},
                                                                   {progress::kBlueGem, 30}}};
 
-template <class T> T* playerPart(GameObject* player) {
-    return player ? player->getComponent<T>() : nullptr;
-}
-
 } // namespace
 
 void CardsReader::start() {
-    player = world().findWithTag(tags::kPlayer);
     readCards();
 }
 
@@ -47,7 +41,7 @@ void CardsReader::readCards() {
     Preferences& prefs = world().prefs();
     const auto owned = [&prefs](int card) { return progress::cardOwned(prefs, card); };
     if (owned(kExtraLifeCard)) {
-        if (auto* health = playerPart<PlayerHealth>(player)) {
+        if (auto* health = world().findComponentWithTag<PlayerHealth>(tags::kPlayer)) {
             health->ExtraLife();
         }
     }
@@ -63,7 +57,7 @@ void CardsReader::readCards() {
         prefs.SetFloat(progress::kInvincibility, kPerkInvincibility);
     }
     if (owned(kExtraPotionCard)) {
-        if (auto* potions = playerPart<PlayerPotion>(player)) {
+        if (auto* potions = world().findComponentWithTag<PlayerPotion>(tags::kPlayer)) {
             potions->ExtraPotion();
         }
     }

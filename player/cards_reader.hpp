@@ -14,8 +14,6 @@ public:
 
 private:
     void readCards();
-
-    GameObject* player = nullptr;
 };
 
 } // namespace sky

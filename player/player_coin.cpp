@@ -42,9 +42,7 @@ const PickupKind* kindOf(const GameObject& pickup) {
 void PlayerCoin::start() {
     world().prefs().SetInt(progress::kTempCoins, 0);
     showTotal();
-    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
-        sound = sounds->getComponent<WorldSounds>();
-    }
+    sound = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
 
 void PlayerCoin::onTriggerEnter(Collider2D& other) {

@@ -10,17 +10,11 @@
 #include "rules/tags.hpp"
 
 namespace sky {
-namespace {} // namespace
-
 void PlayerFollower::start() {
-    GameObject* player = world().findWithTag(tags::kPlayer);
-    if (!player) {
-        return;
-    }
-    playerHealth = player->getComponent<PlayerHealth>();
+    playerHealth = world().findComponentWithTag<PlayerHealth>(tags::kPlayer);
     // Set after the frame's physics, the box would lag a step behind the body: a running player
     // pushes what it touches out of a box that trails it.
-    if (auto* body = player->getComponent<Rigidbody2D>()) {
+    if (auto* body = world().findComponentWithTag<Rigidbody2D>(tags::kPlayer)) {
         world().physics().follow(gameObject(), *body);
     }
 }

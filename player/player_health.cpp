@@ -37,11 +37,6 @@ void paint(const std::vector<Image*>& hearts, int index, float alpha) {
     }
 }
 
-template <class T> T* taggedComponent(const World& world, const char* tag) {
-    GameObject* holder = world.findWithTag(tag);
-    return holder ? holder->getComponent<T>() : nullptr;
-}
-
 } // namespace
 
 void PlayerHealth::start() {
@@ -50,18 +45,18 @@ void PlayerHealth::start() {
     }
     anim = getComponent<Animator>();
     spikesReady = true;
-    sound = taggedComponent<SoundManager>(world(), tags::kPlayerSounds);
-    sound2 = taggedComponent<WorldSounds>(world(), tags::kWorldSounds);
+    sound = world().findComponentWithTag<SoundManager>(tags::kPlayerSounds);
+    sound2 = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
 
 // Nothing can lose a level once it is won.
 bool PlayerHealth::levelWon() const {
-    const GameManager* manager = taggedComponent<GameManager>(world(), tags::kManager);
+    const GameManager* manager = world().findComponentWithTag<GameManager>(tags::kManager);
     return manager && manager->won();
 }
 
 void PlayerHealth::Damage() {
-    GameManager* manager = taggedComponent<GameManager>(world(), tags::kManager);
+    GameManager* manager = world().findComponentWithTag<GameManager>(tags::kManager);
     if (!takeDM || levelWon()) {
         return;
     }

@@ -67,9 +67,7 @@ void PlayerMovement::start() {
     if (progress::cardOwned(world().prefs(), kFarThrowCard)) {
         ThrowForce.x += kFarThrowBonus;
     }
-    if (GameObject* sounds = world().findWithTag(tags::kPlayerSounds)) {
-        sound = sounds->getComponent<SoundManager>();
-    }
+    sound = world().findComponentWithTag<SoundManager>(tags::kPlayerSounds);
 }
 
 void PlayerMovement::update() {
@@ -311,10 +309,8 @@ void PlayerMovement::onTriggerEnter(Collider2D& other) {
         return;
     }
     reachedEnd = true;
-    if (GameObject* manager = world().findWithTag(tags::kManager)) {
-        if (auto* game = manager->getComponent<GameManager>()) {
-            game->Win();
-        }
+    if (auto* game = world().findComponentWithTag<GameManager>(tags::kManager)) {
+        game->Win();
     }
     stopCommands = true;
     anim->SetBool(kJumping, false);

@@ -27,9 +27,7 @@ void paint(const std::vector<Image*>& icons, int index, float alpha) {
 
 void PlayerPotion::start() {
     checkPotion();
-    if (GameObject* sounds = world().findWithTag(tags::kWorldSounds)) {
-        sound = sounds->getComponent<WorldSounds>();
-    }
+    sound = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
 
 void PlayerPotion::checkPotion() {

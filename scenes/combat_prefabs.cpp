@@ -1,17 +1,12 @@
 #include "scenes/combat_prefabs.hpp"
 
-#include "enemies/enemy_health.hpp"
-#include "enemies/enemy_movement.hpp"
 #include "level/decoration_script.hpp"
 #include "level/drop_script.hpp"
-#include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/circle_collider2d.hpp"
 #include "platform/game_object.hpp"
-#include "platform/rigidbody2d.hpp"
 #include "platform/sprite_library.hpp"
-#include "platform/sprite_renderer.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
 #include "scenes/loot.hpp"
@@ -25,72 +20,6 @@
 
 namespace sky {
 namespace {
-
-using rules::kDropMask;
-
-struct WalkerLook {
-    const char* prefab;
-    const char* what;
-    const char* animator;
-    const char* firstFrame;
-    const char* hitCue;
-    int index; // its card in the enemy gallery
-    Vec2 size; // the body's box, centred on the object
-    float speed;
-    int hp;
-    float attackOffset;
-    float attackRange;
-    float attackDelay;
-    float strikeDelay;
-    float playerRay;
-    float downRay;
-    float sideRay;
-};
-
-// The slime is slow and soft and gives plenty of warning; the goblin is quick, tougher, and
-// strikes sooner. Each strike reaches a little past the end of its player ray (attackOffset +
-// attackRange > playerRay), and back to its own front, so a player it stands still for is never
-// out of its reach.
-constexpr std::array kWalkers{
-    WalkerLook{.prefab = "Slime",
-               .what = "A slow, soft walker that slams whoever stands level with it.",
-               .animator = "slime.json",
-               .firstFrame = "slime_walk_0",
-               .hitCue = "enemy_hit_1",
-               .index = 0,
-               .size = {0.9f, 0.8f},
-               .speed = 1.2f,
-               .hp = 2,
-               .attackOffset = 0.95f,
-               .attackRange = 0.6f,
-               .attackDelay = 1.6f,
-               .strikeDelay = 0.3f,
-               .playerRay = 1.5f,
-               .downRay = 0.75f,
-               .sideRay = 0.6f},
-    WalkerLook{.prefab = "Goblin",
-               .what = "A quick, tougher walker with a club.",
-               .animator = "goblin.json",
-               .firstFrame = "goblin_walk_0",
-               .hitCue = "enemy_hit_2",
-               .index = 1,
-               .size = {0.7f, 1.2f},
-               .speed = 2.6f,
-               .hp = 3,
-               .attackOffset = 0.8f,
-               .attackRange = 0.5f,
-               .attackDelay = 0.9f,
-               .strikeDelay = 0.15f,
-               .playerRay = 1.25f,
-               .downRay = 0.95f,
-               .sideRay = 0.55f},
-};
-
-// What a level may ask of a walker or a container: faster walkers leave the camera behind, and
-// more items would flood the level with bodies.
-constexpr SettingRange kSpeedRange{0.0, 20.0};
-constexpr SettingRange kHpRange{1.0, 1000.0};
-constexpr SettingRange kItemsRange{0.0, 50.0};
 
 struct ContainerLook {
     const char* prefab;
@@ -143,9 +72,6 @@ constexpr std::array kDecorations{
     DecorationLook{"bush", "deco_bush"}, DecorationLook{"mushrooms", "deco_mushrooms"},
     DecorationLook{"flowers", "deco_flowers"}, DecorationLook{"rock", "deco_rock"}};
 
-// The bar sits above the head, its left end fixed so that it shortens to the left.
-constexpr float kBarWidth = 1.0f;
-constexpr float kBarGap = 0.25f;
 constexpr float kDecorationReach = 0.05f;
 constexpr Vec2 kPumpReach{0.8f, 1.2f};
 constexpr const char* kBreakCue = "break";
@@ -153,87 +79,17 @@ constexpr const char* kBreakCue = "break";
 struct Shared {
     std::shared_ptr<AnimatorCache> animators;
     Loot loot;
-    TemplateRef hitParticles;
 };
-
-SpriteRenderer& addOwnSprite(GameObject& o, SpriteLibrary& sprites, std::string_view sheet,
-                             std::string_view frame, int order) {
-    auto& r = o.addComponent<SpriteRenderer>();
-    r.sprite = sprites.sprite(sheet, frame);
-    r.sortingOrder = order;
-    return r;
-}
-
-void addAnimator(GameObject& o, Shared& shared, const char* file) {
-    o.addComponent<Animator>().controller = shared.animators->get(file);
-}
-
-GameObject& addHealthBar(GameObject& enemy, SpriteLibrary& sprites, float height) {
-    const Vec2 at{-kBarWidth / 2.0f, height / 2.0f + kBarGap};
-    for (const char* frame : {"health_bar_back", "health_bar"}) {
-        GameObject& part = enemy.createChild(frame);
-        part.transform().setLocalPosition(at);
-        addOwnSprite(part, sprites, kEnemiesSheet, frame, kEnemySortingOrder + 1);
-    }
-    return *enemy.findChild("health_bar");
-}
-
-void addDrop(GameObject& o, const Shared& shared, std::vector<TemplateRef> loot, int minItems,
-             int maxItems) {
-    auto& drop = o.addComponent<DropScript>();
-    drop.loot = std::move(loot);
-    drop.minItems = minItems;
-    drop.maxItems = maxItems;
-    drop.life = shared.loot.item(tags::kLife);
-    drop.potion = shared.loot.item(tags::kGroundPotion);
-}
-
-void buildWalker(GameObject& o, const WalkerLook& look, const PrefabSettings& s, Shared& shared) {
-    SpriteLibrary& sprites = shared.animators->sprites();
-    o.setLayer(rules::kEnemyLayer);
-    RigidbodySettings body;
-    body.constraints.freezeRotation = true;
-    o.addComponent<Rigidbody2D>(body);
-    o.addComponent<BoxCollider2D>().size = look.size;
-    addOwnSprite(o, sprites, kEnemiesSheet, look.firstFrame, kEnemySortingOrder);
-    addAnimator(o, shared, look.animator);
-    o.addComponent<AudioSource>();
-
-    auto& walker = o.addComponent<EnemyMovement>();
-    walker.EnemySpeed = s.get<float>("speed");
-    walker.attackOffset = look.attackOffset;
-    walker.attackRange = look.attackRange;
-    walker.attackDelay = look.attackDelay;
-    walker.damageDelay_ = look.strikeDelay;
-    walker.ground = rules::kGroundMask;
-    walker.playerLayer = rules::kPlayerMask;
-    walker.RCPlength = look.playerRay;
-    walker.RCDlength = look.downRay;
-    walker.RCSlength = look.sideRay;
-
-    auto& health = o.addComponent<EnemyHealth>();
-    health.index = look.index;
-    health.Hp = s.get<int>("hp");
-    health.healthBar = &addHealthBar(o, sprites, look.size.y);
-    health.hitParticles = shared.hitParticles;
-    health.hitSound = scenes::soundClip(o.world(), look.hitCue);
-
-    addDrop(o, shared, shared.loot.items({tags::kBronze, tags::kBronze, tags::kSilver}),
-            s.get<int>("minItems"), s.get<int>("maxItems"));
-    o.getComponent<DropScript>()->enemy = true;
-}
 
 void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettings& s,
                     Shared& shared) {
     o.setLayer(rules::kContainerLayer);
     addOwnSprite(o, shared.animators->sprites(), kPropsSheet, look.frame, kPropSortingOrder);
     if (look.animator) {
-        addAnimator(o, shared, look.animator);
+        addAnimator(o, *shared.animators, look.animator);
     }
     o.addComponent<CircleCollider2D>().radius = look.radius;
-    addDrop(o, shared, shared.loot.items(look.loot), s.get<int>("minItems"),
-            s.get<int>("maxItems"));
-    auto& drop = *o.getComponent<DropScript>();
+    auto& drop = shared.loot.addDrop(o, look.loot, s.get<int>("minItems"), s.get<int>("maxItems"));
     drop.Chest = look.chest;
     if (!look.chest) {
         o.addComponent<AudioSource>();
@@ -268,29 +124,7 @@ void buildDecoration(GameObject& o, const PrefabSettings& s, SpriteLibrary& spri
 
 void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
     SpriteLibrary& sprites = animators->sprites();
-    auto shared = std::make_shared<Shared>(Shared{std::move(animators), Loot(sprites), {}});
-    // The template lives inside what it reads from: a weak link, or neither would ever go.
-    shared->hitParticles =
-        makeTemplate("Hit particles", [weak = std::weak_ptr<Shared>(shared)](GameObject& o) {
-            if (const auto parts = weak.lock()) {
-                addOwnSprite(o, parts->animators->sprites(), kPropsSheet, "empty",
-                             kEffectSortingOrder);
-                addAnimator(o, *parts, "hit_particles.json");
-            }
-        });
-
-    for (const WalkerLook& look : kWalkers) {
-        prefabs.add({look.prefab,
-                     std::string(look.what) + " Enemy kind " + std::to_string(look.index) +
-                         " of the gallery.",
-                     {{"speed", look.speed, "Walking speed, tiles per second.", kSpeedRange},
-                      {"hp", look.hp, "Hit points.", kHpRange},
-                      {"minItems", 1, "Fewest coins dropped at its death.", kItemsRange},
-                      {"maxItems", 3, "One more than the most coins dropped.", kItemsRange}},
-                     [shared, look](GameObject& o, const PrefabSettings& s) {
-                         buildWalker(o, look, s, *shared);
-                     }});
-    }
+    auto shared = std::make_shared<Shared>(Shared{std::move(animators), Loot(sprites)});
     for (const ContainerLook& look : kContainers) {
         prefabs.add(
             {look.prefab,
@@ -309,7 +143,7 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
                      o.setLayer(rules::kPumpLayer);
                      addOwnSprite(o, shared->animators->sprites(), kPropsSheet, "pump_0",
                                   kPropSortingOrder);
-                     addAnimator(o, *shared, "pump.json");
+                     addAnimator(o, *shared->animators, "pump.json");
                      auto& reach = o.addComponent<BoxCollider2D>();
                      reach.isTrigger = true;
                      reach.size = kPumpReach;

@@ -7,9 +7,9 @@ namespace sky {
 class AnimatorCache;
 class PrefabRegistry;
 
-// The prefabs of the fight: the two walkers, the chest, box and barrel, the pump and the
-// decorations. Their pictures and animators are read when a level is spawned, through the
-// registry's one animator cache.
+// The props of the fight: the chest, box and barrel, the pump and the decorations (the enemies
+// are in enemy_prefabs.hpp). Their pictures and animators are read when a level is spawned,
+// through the registry's one animator cache.
 void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators);
 
 } // namespace sky

@@ -12,6 +12,7 @@
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
 #include "scenes/combat_prefabs.hpp"
+#include "scenes/enemy_prefabs.hpp"
 #include "scenes/level_template.hpp"
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
@@ -89,6 +90,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                      addSpikesArea(o, 1.0f);
                      addPicture(o, *library, kPropsSheet, "spikes", kMiddle);
                  }});
+    registerEnemyPrefabs(prefabs, animators);
     registerCombatPrefabs(prefabs, animators);
 }
 

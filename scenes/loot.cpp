@@ -1,13 +1,16 @@
 #include "scenes/loot.hpp"
 
+#include "level/drop_script.hpp"
 #include "platform/game_object.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "rules/layers.hpp"
+#include "rules/tags.hpp"
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 namespace sky {
 
@@ -38,6 +41,18 @@ std::vector<TemplateRef> Loot::items(std::initializer_list<std::string_view> tag
         list.push_back(item(tag));
     }
     return list;
+}
+
+DropScript& Loot::addDrop(GameObject& object, std::initializer_list<std::string_view> tags,
+                          int minItems, int maxItems) const {
+    std::vector<TemplateRef> thrown = items(tags);
+    auto& drop = object.addComponent<DropScript>();
+    drop.loot = std::move(thrown);
+    drop.minItems = minItems;
+    drop.maxItems = maxItems;
+    drop.life = item(tags::kLife);
+    drop.potion = item(tags::kGroundPotion);
+    return drop;
 }
 
 } // namespace sky

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/template.hpp"
+#include "scenes/prefab_registry.hpp"
 
 #include <initializer_list>
 #include <map>
@@ -10,7 +11,12 @@
 
 namespace sky {
 
+class DropScript;
+class GameObject;
 class SpriteLibrary;
+
+// What a level may ask of a drop: more items would flood the level with bodies.
+inline constexpr SettingRange kItemsRange{0.0, 50.0};
 
 // The templates of dropped items, one per pick-up kind and named after its tag, so that a dropped
 // potion is a "Ground potion(Clone)". A copy flies on its own body with no collider until the
@@ -22,6 +28,10 @@ public:
     // std::out_of_range for a tag that is no pick-up kind.
     const TemplateRef& item(std::string_view tag) const;
     std::vector<TemplateRef> items(std::initializer_list<std::string_view> tags) const;
+    // A drop that throws items from these, and a life or a potion in their place as the cards
+    // allow.
+    DropScript& addDrop(GameObject& object, std::initializer_list<std::string_view> tags,
+                        int minItems, int maxItems) const;
 
 private:
     std::map<std::string, TemplateRef, std::less<>> items_;

@@ -1,10 +1,13 @@
 #include "scenes/prefab_parts.hpp"
 
+#include "platform/animator.hpp"
 #include "platform/animator_controller.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/sprite_renderer.hpp"
+
+#include <utility>
 
 namespace sky {
 
@@ -25,6 +28,21 @@ void addArea(GameObject& object, Vec2 size) {
     auto& area = object.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = size;
+}
+
+SpriteRenderer& addOwnSprite(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,
+                             std::string_view frame, int order) {
+    auto& renderer = object.addComponent<SpriteRenderer>();
+    renderer.sprite = sprites.sprite(sheet, frame);
+    renderer.sortingOrder = order;
+    return renderer;
+}
+
+Animator& addAnimator(GameObject& object, AnimatorCache& animators, const std::string& file) {
+    auto controller = animators.get(file);
+    auto& animator = object.addComponent<Animator>();
+    animator.controller = std::move(controller);
+    return animator;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorCache::get(const std::string& file) {

@@ -9,7 +9,9 @@
 
 namespace sky {
 
+class Animator;
 class AnimatorController;
+class AnimatorCache;
 class GameObject;
 class SpriteLibrary;
 class SpriteRenderer;
@@ -31,6 +33,10 @@ inline constexpr Vec2 kBottomMiddle{0.5f, 0.0f};
 SpriteRenderer& addPicture(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,
                            std::string_view frame, Vec2 anchor, Vec2 at = {});
 void addArea(GameObject& object, Vec2 size);
+// The object's own renderer, drawing the frame on the sheet's pivot (enemies, containers, effects).
+SpriteRenderer& addOwnSprite(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,
+                             std::string_view frame, int order);
+Animator& addAnimator(GameObject& object, AnimatorCache& animators, const std::string& file);
 
 // Animator controllers read once per registry, however many objects use them.
 class AnimatorCache {

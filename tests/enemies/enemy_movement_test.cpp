@@ -21,8 +21,8 @@ namespace sky {
 namespace {
 
 constexpr float kFrame = GameTime::kFixedDeltaTime;
-constexpr int kLeft = GroundEnemy::kLeft;
-constexpr int kRight = GroundEnemy::kRight;
+constexpr int kLeft = enemy_kit::kLeft;
+constexpr int kRight = enemy_kit::kRight;
 constexpr Vec2 kWalkerBox{0.9f, 0.8f};
 constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kStandY = kWalkerBox.y / 2.0f; // the centre of a walker standing on y = 0

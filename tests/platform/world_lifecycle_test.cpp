@@ -187,6 +187,35 @@ TEST_F(LifecycleTest, TagLookUpFindsTheFirstActiveObject) {
     EXPECT_EQ(world.findWithTag("Manager"), nullptr);
 }
 
+// Components a tagged object may carry, told apart by type.
+class Wanted : public Component {};
+class Other : public Component {};
+
+TEST_F(LifecycleTest, TaggedComponentLookUpSkipsTaggedObjectsWithoutIt) {
+    GameObject& untagged = world.createObject("untagged");
+    untagged.addComponent<Wanted>();
+    GameObject& hidden = world.createObject("hidden");
+    hidden.setTag("Marked");
+    hidden.addComponent<Wanted>();
+    hidden.setActive(false);
+    GameObject& without = world.createObject("without");
+    without.setTag("Marked");
+    without.addComponent<Other>();
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), nullptr)
+        << "only an untagged or an inactive object has one";
+    EXPECT_EQ(world.findComponentWithTag<Other>("Marked"), without.getComponent<Other>());
+
+    GameObject& with = world.createObject("with");
+    with.setTag("Marked");
+    auto& wanted = with.addComponent<Wanted>();
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), &wanted)
+        << "the first tagged object has none, the second has";
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Unused"), nullptr);
+    world.destroy(with);
+    EXPECT_EQ(world.findComponentWithTag<Wanted>("Marked"), nullptr)
+        << "an object being removed is not found";
+}
+
 TEST_F(LifecycleTest, ChildrenFollowTheirParent) {
     GameObject& parent = world.createObject("parent");
     parent.transform().setPosition({10.0f, 0.0f});
