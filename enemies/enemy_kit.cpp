@@ -1,5 +1,9 @@
 #include "enemies/enemy_kit.hpp"
 
+#include "enemies/enemy_health.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/event_log.hpp"
+#include "platform/game_object.hpp"
 #include "platform/physics_scene.hpp"
 #include "platform/world.hpp"
 #include "player/player_health.hpp"
@@ -22,17 +26,36 @@ Vec2 attackPoint(Vec2 attacker, float attackOffset, int facing) {
     return attacker + Vec2{attackOffset * static_cast<float>(facing), 0.0f};
 }
 
-int strike(PhysicsScene& physics, Vec2 centre, float attackRange, LayerMask playerLayer,
-           PlayerHealth* target) {
+namespace {
+
+std::vector<Collider2D*> cast(GameObject& attacker, const AttackCircle& circle) {
+    const EnemyHealth* health = attacker.getComponent<EnemyHealth>();
+    attacker.world().events().emit("enemy_attack", {{"index", health ? health->index : -1}});
+    return attacker.world().physics().overlapCircleAll(circle.centre, circle.radius, circle.layers);
+}
+
+} // namespace
+
+int strike(GameObject& attacker, const AttackCircle& circle, PlayerHealth* target) {
     if (!target) {
         return 0;
     }
-    const std::vector<Collider2D*> found =
-        physics.overlapCircleAll(centre, attackRange, playerLayer);
+    const std::vector<Collider2D*> found = cast(attacker, circle);
     for ([[maybe_unused]] Collider2D* collider : found) {
         target->Damage();
     }
     return static_cast<int>(found.size());
+}
+
+int strikeEach(GameObject& attacker, const AttackCircle& circle) {
+    int calls = 0;
+    for (Collider2D* collider : cast(attacker, circle)) {
+        if (auto* health = collider->gameObject().getComponent<PlayerHealth>()) {
+            health->Damage();
+            ++calls;
+        }
+    }
+    return calls;
 }
 
 } // namespace sky::enemy_kit

@@ -6,7 +6,6 @@
 namespace sky {
 
 class GameObject;
-class PhysicsScene;
 class PlayerHealth;
 class World;
 
@@ -33,10 +32,21 @@ bool withinActivityRadius(Vec2 enemy, Vec2 player);
 // The centre of an attack circle attackOffset along x from the attacker, on the side it faces.
 Vec2 attackPoint(Vec2 attacker, float attackOffset, int facing);
 
-// One Damage() on the target per collider the circle finds; the player's own invincibility
-// decides what the extra ones cost. Returns the number of calls made.
-int strike(PhysicsScene& physics, Vec2 centre, float attackRange, LayerMask playerLayer,
-           PlayerHealth* target);
+// Where an attack lands: a circle on the layers it may hurt.
+struct AttackCircle {
+    Vec2 centre;
+    float radius = 0.0f;
+    LayerMask layers = 0;
+};
+
+// The attacker's strike: the circle is cast and reported as "enemy_attack" with the attacker's
+// gallery index (-1 for an object without EnemyHealth), whatever it finds; then one Damage() on
+// the target per collider found, the player's own invincibility deciding what the extra ones
+// cost. Nothing is cast without a target. Returns the number of calls made.
+int strike(GameObject& attacker, const AttackCircle& circle, PlayerHealth* target);
+// The same for kinds that keep no target: each collider found hurts the PlayerHealth on its own
+// object, if it has one.
+int strikeEach(GameObject& attacker, const AttackCircle& circle);
 
 } // namespace enemy_kit
 } // namespace sky

@@ -86,9 +86,10 @@ Routine EnemyMovement::damageDelay() {
     }
     co_await WaitSeconds{damageDelay_};
     // Where the enemy stands and faces now, not where it did when the attack began.
-    enemy_kit::strike(world().physics(),
-                      enemy_kit::attackPoint(transform().position(), attackOffset, direction),
-                      attackRange, playerLayer, player.health);
+    enemy_kit::strike(gameObject(),
+                      {enemy_kit::attackPoint(transform().position(), attackOffset, direction),
+                       attackRange, playerLayer},
+                      player.health);
 }
 
 Routine EnemyMovement::AttackDelay() {

@@ -1,3 +1,4 @@
+#include "enemies/enemy_health.hpp"
 #include "enemies/enemy_kit.hpp"
 #include "platform/animator.hpp"
 #include "platform/box_collider2d.hpp"
@@ -16,6 +17,7 @@ using enemy_kit::kRight;
 constexpr float kAttackOffset = 0.6f;
 constexpr float kAttackRange = 0.5f;
 constexpr Vec2 kAttacker{0.0f, 0.0f};
+constexpr int kAttackerCard = 4;
 
 // The strike as any behaviour calls it, ground or flying: no enemy component is needed.
 class EnemyKitTest : public test::PlaySceneTest {
@@ -43,11 +45,23 @@ protected:
         box.refresh();
         return box;
     }
-    int strike(int facing, PlayerHealth* target) {
-        return enemy_kit::strike(world.physics(),
-                                 enemy_kit::attackPoint(kAttacker, kAttackOffset, facing),
-                                 kAttackRange, 1u << kPlayerLayer, target);
+    GameObject& attacker() {
+        if (!attacker_) {
+            attacker_ = &world.createObject("Attacker");
+            attacker_->addComponent<EnemyHealth>().index = kAttackerCard;
+        }
+        return *attacker_;
     }
+    enemy_kit::AttackCircle circle(int facing) const {
+        return {enemy_kit::attackPoint(kAttacker, kAttackOffset, facing), kAttackRange,
+                1u << kPlayerLayer};
+    }
+    int strike(int facing, PlayerHealth* target) {
+        return enemy_kit::strike(attacker(), circle(facing), target);
+    }
+
+private:
+    GameObject* attacker_ = nullptr;
 };
 
 // Facing left, the circle is centred at (-0.6, 0) with radius 0.5.
@@ -66,6 +80,27 @@ TEST_F(EnemyKitTest, StrikeDamagesOncePerColliderFoundOnThePlayerLayer) {
     // The second call of the same frame meets the invincibility of the first.
     EXPECT_EQ(health->lives(), health->maxLives() - 1);
     EXPECT_EQ(events("player_hurt").size(), 1u);
+    const auto attacks = events("enemy_attack");
+    ASSERT_EQ(attacks.size(), 1u);
+    EXPECT_EQ(attacks[0]["index"], kAttackerCard);
+}
+
+// A cast that finds nobody is an attack all the same; the kinds that keep no target hurt what
+// they find through its own health.
+TEST_F(EnemyKitTest, EveryCastIsReportedAndStrikeEachHurtsWhatItFinds) {
+    addPlayer({5.0f, 0.0f});
+    frames(1);
+    addBox(*player, {0.0f, 0.0f});
+    EXPECT_EQ(strike(kRight, health), 0);
+    EXPECT_EQ(enemy_kit::strikeEach(attacker(), circle(kRight)), 0);
+    EXPECT_EQ(events("enemy_attack").size(), 2u);
+    EXPECT_EQ(health->lives(), health->maxLives());
+
+    player->transform().setPosition({0.6f, 0.0f});
+    frames(1);
+    EXPECT_EQ(enemy_kit::strikeEach(attacker(), circle(kRight)), 1);
+    EXPECT_EQ(health->lives(), health->maxLives() - 1);
+    EXPECT_EQ(events("enemy_attack").size(), 3u);
 }
 
 TEST_F(EnemyKitTest, StrikeWithoutATargetHurtsNobody) {
