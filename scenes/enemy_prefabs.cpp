@@ -35,6 +35,7 @@ struct EnemyLook {
     int index; // its card in the enemy gallery
     Vec2 size; // the body's box, centred on the object
     int hp;
+    std::string_view sheet = kEnemiesSheet; // where its frames are; a kind may bring its own
 };
 
 using Configure = std::function<void(GameObject&, const PrefabSettings&)>;
@@ -82,7 +83,7 @@ void buildEnemy(GameObject& o, const EnemyLook& look, const Configure& configure
     body.constraints.freezeRotation = true;
     o.addComponent<Rigidbody2D>(body);
     o.addComponent<BoxCollider2D>().size = look.size;
-    addOwnSprite(o, sprites, kEnemiesSheet, look.firstFrame, kEnemySortingOrder);
+    addOwnSprite(o, sprites, look.sheet, look.firstFrame, kEnemySortingOrder);
     addAnimator(o, *parts.animators, look.animator);
     o.addComponent<AudioSource>();
 
