@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
@@ -196,6 +197,76 @@ Behaviour walker(const WalkerTuning& tuning) {
             }};
 }
 
+// ---------------------------------------------------------------- the spear guard
+// (StandPatrolEnemyMovement)
+
+// It holds its post: only gravity moves it, so a player running into it cannot shove it off.
+constexpr RigidbodyConstraints kHeldAtItsPost{.freezePositionX = true, .freezeRotation = true};
+
+constexpr SettingRange kReachRange{0.0, 6.0};
+constexpr SettingRange kDelayRange{0.0, 5.0};
+constexpr SettingRange kOffsetRange{-2.0, 2.0};
+
+struct StandTuning {
+    float distance;
+    float attackDelay;
+    float attackRange;
+    float attackOffset;
+    float strikeDelay;
+    float below;
+};
+
+// Its thrust reaches from its own front (attackOffset - attackRange is half its width) past the
+// near side of a player at its reach, low enough to find one standing on its ground, so a strike
+// it starts at a player who stands still always lands. The spear is held back for a long,
+// readable moment before the lunge, and the next comes about a second later.
+constexpr StandTuning kSpearGuardTuning{.distance = 1.6f,
+                                        .attackDelay = 1.3f,
+                                        .attackRange = 0.6f,
+                                        .attackOffset = 0.9f,
+                                        .strikeDelay = 0.35f,
+                                        .below = 0.15f};
+
+const EnemyLook kSpearGuardLook{.prefab = "SpearGuard",
+                                .what = "A guard who never leaves its post: it turns to face "
+                                        "the player and thrusts its spear low at whoever comes "
+                                        "within its reach.",
+                                .animator = "spear_guard.json",
+                                .firstFrame = "spear_guard_idle_0",
+                                .hitCue = "spear_guard_hit",
+                                .index = 4,
+                                .size = {0.6f, 1.15f},
+                                .hp = 3,
+                                .sheet = "sprites/spear_guard"};
+
+Behaviour standGuard(const StandTuning& tuning) {
+    return {
+        {{"distance", tuning.distance,
+          "Reach: a thrust starts when the player is at most this far, in tiles.", kReachRange},
+         {"attackDelay", tuning.attackDelay,
+          "Cycle: after a thrust lands it waits this long less 0.55 s to thrust again.",
+          kDelayRange},
+         {"attackRange", tuning.attackRange, "Radius of the thrust's circle, in tiles.",
+          kReachRange},
+         {"attackOffset", tuning.attackOffset,
+          "How far in front of the guard the thrust's circle lies, in tiles.", kReachRange},
+         {"damageDelay", tuning.strikeDelay,
+          "Seconds from the start of the thrust to the moment it lands.", kDelayRange},
+         {"yOffset", tuning.below,
+          "How far below the guard's middle the thrust's circle lies, in tiles.", kOffsetRange}},
+        [](GameObject& o, const PrefabSettings& s) {
+            o.getComponent<Rigidbody2D>()->setConstraints(kHeldAtItsPost);
+            auto& guard = o.addComponent<StandPatrolEnemyMovement>();
+            guard.distance = s.get<float>("distance");
+            guard.attackDelay = s.get<float>("attackDelay");
+            guard.attackRange = s.get<float>("attackRange");
+            guard.attackOffset = s.get<float>("attackOffset");
+            guard.damageDelay = s.get<float>("damageDelay");
+            guard.yOffset = s.get<float>("yOffset");
+            guard.playerLayer = rules::kPlayerMask;
+        }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -214,6 +285,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     for (const WalkerKind& kind : kWalkers) {
         addEnemy(prefabs, parts, kind.look, walker(kind.tuning));
     }
+    addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
 }
 
 } // namespace sky

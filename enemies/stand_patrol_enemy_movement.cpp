@@ -1,0 +1,66 @@
+#include "enemies/stand_patrol_enemy_movement.hpp"
+
+#include "enemies/enemy_kit.hpp"
+#include "platform/animator.hpp"
+#include "platform/game_object.hpp"
+#include "platform/sprite_renderer.hpp"
+#include "platform/transform.hpp"
+#include "platform/world.hpp"
+#include "rules/tags.hpp"
+
+namespace sky {
+namespace {
+
+constexpr const char* kAttackTrigger = "Attack";
+// The part of attackDelay taken to count as the strike's own follow-through: what is left of it
+// is the wait after the strike. A delay at or below it leaves the enemy ready a frame later.
+constexpr float kFollowThrough = 0.55f;
+
+} // namespace
+
+void StandPatrolEnemyMovement::start() {
+    if (GameObject* found = world().findWithTag(tags::kPlayer)) {
+        player = &found->transform();
+    }
+    sprite = getComponent<SpriteRenderer>();
+    anim = getComponent<Animator>();
+}
+
+void StandPatrolEnemyMovement::update() {
+    if (!player) {
+        return;
+    }
+    AnimationManager();
+    playerDistance = (player->position() - transform().position()).length();
+    if (playerDistance <= distance && readyToAttack) {
+        Attack();
+    }
+}
+
+// Facing the player at all times; level with it, it faces right.
+void StandPatrolEnemyMovement::AnimationManager() {
+    if (sprite) {
+        sprite->flipX = transform().position().x > player->position().x;
+    }
+}
+
+void StandPatrolEnemyMovement::Attack() {
+    if (anim) {
+        anim->SetTrigger(kAttackTrigger);
+    }
+    startRoutine(AttackDelay());
+}
+
+Routine StandPatrolEnemyMovement::AttackDelay() {
+    readyToAttack = false;
+    co_await WaitSeconds{damageDelay};
+    // The side it faces now, not at the trigger: a player who slips past is struck all the same.
+    const int facing = sprite && sprite->flipX ? enemy_kit::kLeft : enemy_kit::kRight;
+    const Vec2 point =
+        enemy_kit::attackPoint(transform().position(), attackOffset, facing) - Vec2{0.0f, yOffset};
+    enemy_kit::strikeEach(gameObject(), {point, attackRange, playerLayer});
+    co_await WaitSeconds{attackDelay - kFollowThrough};
+    readyToAttack = true;
+}
+
+} // namespace sky
