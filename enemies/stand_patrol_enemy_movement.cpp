@@ -12,8 +12,8 @@ namespace sky {
 namespace {
 
 constexpr const char* kAttackTrigger = "Attack";
-// The part of attackDelay taken to count as the strike's own follow-through: what is left of it
-// is the wait after the strike. A delay at or below it leaves the enemy ready a frame later.
+// The part of attackDelay counted as the thrust's own follow-through: what is left of it is the
+// wait after the strike. A delay at or below it leaves the guard ready the frame after the strike.
 constexpr float kFollowThrough = 0.55f;
 
 } // namespace
@@ -37,7 +37,7 @@ void StandPatrolEnemyMovement::update() {
     }
 }
 
-// Facing the player at all times; level with it, it faces right.
+// Facing the player at all times; with the player straight above or below, it faces right.
 void StandPatrolEnemyMovement::AnimationManager() {
     if (sprite) {
         sprite->flipX = transform().position().x > player->position().x;

@@ -17,7 +17,7 @@ class Transform;
 class StandPatrolEnemyMovement : public Component {
 public:
     float distance = 1.6f;    // an attack starts when the player is at most this far
-    float attackDelay = 1.3f; // the wait after a strike is this less the recovery allowance
+    float attackDelay = 1.3f; // the wait after a strike is this less the follow-through
     float attackRange = 0.6f;
     float attackOffset = 0.9f;
     float damageDelay = 0.35f; // from the "Attack" trigger to the strike
