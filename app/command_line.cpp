@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
-    "               [--window-size WxH]\n"
+    "               [--window-size WxH] [--debug-draw]\n"
     "       skyvale --check-levels\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
@@ -167,6 +167,9 @@ Command parseCommandLine(int argc, char** argv) {
             ->check(CLI::ExistingFile);
     levelOption->excludes(levelFileOption);
     cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    cli.add_flag("--debug-draw", run.debugDraw,
+                 "draw the attack circles, rays and activity radii of the enemies and the "
+                 "player's strike over the game");
     auto* sizeOption =
         cli.add_option("--window-size", windowSize, "window size, WIDTHxHEIGHT (1280x720)")
             ->check(kWindowSize);

@@ -1,4 +1,6 @@
+#include "enemies/enemy_health.hpp"
 #include "game_run.hpp"
+#include "platform/box_collider2d.hpp"
 #include "raw_walkers.hpp"
 
 #include <benchmark/benchmark.h>
@@ -8,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-// A fight at scale: a long floor with 200 ground walkers and 200 containers and the player in the
-// middle, played headless as the game plays it, against raw Box2D stepping the same bodies (every
-// walker moving, which the game's walkers far from the player do not).
+// A fight at scale: a long floor with the enemies of kEnemies (200 of them), 200 containers and
+// the player in the middle, played headless as the game plays it, against raw Box2D stepping the
+// same bodies (every enemy moving, which the game's enemies far from the player do not).
 
 namespace {
 
@@ -18,7 +20,26 @@ using namespace sky;
 using Clock = std::chrono::steady_clock;
 using json = nlohmann::json;
 
-constexpr int kWalkers = 200;
+// How many of each enemy prefab the level holds; the kinds take turns along the floor until each
+// has its count. A new kind is one more line.
+struct EnemyCount {
+    const char* prefab;
+    int count;
+};
+constexpr EnemyCount kEnemies[] = {
+    {"Slime", 100},
+    {"Goblin", 100},
+};
+
+constexpr int enemyTotal() {
+    int total = 0;
+    for (const EnemyCount& kind : kEnemies) {
+        total += kind.count;
+    }
+    return total;
+}
+
+constexpr int kWalkers = enemyTotal();
 constexpr int kContainers = 200;
 constexpr int kPitch = 4; // tiles from one walker to the next, a container between them
 constexpr int kMargin = 10;
@@ -50,6 +71,19 @@ json point(const char* prefab, int column, float row) {
             {"properties", json::array()}};
 }
 
+// The enemies' prefabs in their order along the floor.
+std::vector<const char*> enemyOrder() {
+    std::vector<const char*> order;
+    for (int round = 0; static_cast<int>(order.size()) < kWalkers; ++round) {
+        for (const EnemyCount& kind : kEnemies) {
+            if (round < kind.count) {
+                order.push_back(kind.prefab);
+            }
+        }
+    }
+    return order;
+}
+
 // The stress level as Tiled writes a map, into the system's temporary folder.
 std::string writeStressLevel() {
     std::vector<int> data(static_cast<std::size_t>(kWidth * kHeight), 0);
@@ -60,8 +94,8 @@ std::string writeStressLevel() {
     json objects = json::array();
     objects.push_back(point("PlayerStart", kWidth / 2, static_cast<float>(kStandingRow + 1)));
     const float middle = static_cast<float>(kStandingRow) + 0.5f;
-    for (int i = 0; i < kWalkers; ++i) {
-        objects.push_back(point(i % 2 ? "Goblin" : "Slime", walkerColumn(i), middle));
+    for (int i = 0; const char* prefab : enemyOrder()) {
+        objects.push_back(point(prefab, walkerColumn(i++), middle));
     }
     for (int i = 0; i < kContainers; ++i) {
         objects.push_back(point(i % 2 ? "Barrel" : "Box", containerColumn(i), middle));
@@ -114,11 +148,28 @@ std::string writeStressLevel() {
     return path.string();
 }
 
-// The same bodies on Box2D alone: the floor's rows, the walkers' boxes, the containers' circles
-// and the player's box, the walkers setting their velocity every step.
+// Each enemy's solid box as the game builds it, in their order along the floor: the raw bodies
+// take the size of whatever kind stands there.
+std::vector<b2Vec2> enemyBoxes(const World& level) {
+    std::vector<b2Vec2> boxes;
+    for (const EnemyHealth* enemy : level.componentsOf<EnemyHealth>()) {
+        for (const BoxCollider2D* box :
+             enemy->gameObject().getComponentsInChildren<BoxCollider2D>()) {
+            if (!box->isTrigger) {
+                boxes.push_back({box->size.x, box->size.y});
+                break;
+            }
+        }
+    }
+    return boxes;
+}
+
+// The same bodies on Box2D alone: the floor's rows, the enemies' boxes, the containers' circles
+// and the player's box, the enemies setting their velocity every step.
 class RawStress {
 public:
-    RawStress() : world_({bench::kGravity.x, bench::kGravity.y}) {
+    explicit RawStress(const std::vector<b2Vec2>& enemies)
+        : world_({bench::kGravity.x, bench::kGravity.y}) {
         world_.SetAllowSleeping(false);
         const float floorTop = 0.0f;
         for (int row = 0; row < kFloorRows; ++row) {
@@ -135,9 +186,8 @@ public:
             circle.m_radius = 0.5f;
             world_.CreateBody(&def)->CreateFixture(&circle, 0.0f);
         }
-        for (int i = 0; i < kWalkers; ++i) {
-            walkers_.push_back(dynamicBox(static_cast<float>(walkerColumn(i)) + 0.5f,
-                                          i % 2 ? b2Vec2{0.7f, 1.2f} : b2Vec2{0.9f, 0.7f}));
+        for (int i = 0; b2Vec2 size : enemies) {
+            walkers_.push_back(dynamicBox(static_cast<float>(walkerColumn(i++)) + 0.5f, size));
         }
         dynamicBox(kWidth / 2.0f, {0.6f, 1.35f});
         for (int i = 0; i < bench::kWarmupSteps; ++i) {
@@ -191,10 +241,15 @@ void stressGameFrame(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         static_cast<double>(frames) * GameTime::kFixedDeltaTime / wallSeconds;
     state.counters["objects"] = static_cast<double>(run.world->objectCount());
+    state.counters["enemies"] = static_cast<double>(run.world->componentsOf<EnemyHealth>().size());
 }
 
 void stressRawBox2D(benchmark::State& state) {
-    RawStress level;
+    RunOptions options;
+    options.levelFile = writeStressLevel();
+    bench::GameRun game(false, options, "stress-bodies");
+    game.frame(); // the level spawns in its first frame
+    RawStress level(enemyBoxes(*game.world));
     for (auto _ : state) {
         level.step();
     }

@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.hpp"
 #include "platform/collider2d.hpp"
+#include "platform/debug_shapes.hpp"
 #include "platform/event_log.hpp"
 #include "platform/game_object.hpp"
 #include "platform/physics_scene.hpp"
@@ -56,6 +57,11 @@ int strikeEach(GameObject& attacker, const AttackCircle& circle) {
         }
     }
     return calls;
+}
+
+void describe(DebugShapes& shapes, Vec2 enemy, const AttackCircle& circle) {
+    shapes.circle(enemy, kActivityRadius, kActivityColour);
+    shapes.circle(circle.centre, circle.radius, kAttackColour);
 }
 
 } // namespace sky::enemy_kit

@@ -8,6 +8,7 @@ namespace sky {
 class GameObject;
 class PlayerHealth;
 class World;
+struct DebugShapes;
 
 // What every enemy behaviour shares, ground and flying kinds alike: it rests while the player is
 // far off, finds the player once at its start, and strikes with a circle on the player's layers.
@@ -47,6 +48,13 @@ int strike(GameObject& attacker, const AttackCircle& circle, PlayerHealth* targe
 // The same for kinds that keep no target: each collider found hurts the PlayerHealth on its own
 // object, if it has one.
 int strikeEach(GameObject& attacker, const AttackCircle& circle);
+
+// The `--debug-draw` overlay draws every kind in the same colours, so a designer reads them alike.
+inline constexpr Color kActivityColour{0.6f, 0.8f, 1.0f, 0.25f};
+inline constexpr Color kAttackColour{1.0f, 0.25f, 0.2f, 1.0f};
+inline constexpr Color kRayColour{1.0f, 0.9f, 0.2f, 1.0f};
+// What every kind shows there: its activity radius around it and its attack circle.
+void describe(DebugShapes& shapes, Vec2 enemy, const AttackCircle& circle);
 
 } // namespace enemy_kit
 } // namespace sky

@@ -43,6 +43,15 @@ void EnemyMovement::update() {
     AnimationManager();
 }
 
+void EnemyMovement::debugShapes(DebugShapes& shapes) const {
+    describeGround(shapes, attackCircle(), {RCPlength, RCDlength, RCSlength});
+}
+
+enemy_kit::AttackCircle EnemyMovement::attackCircle() const {
+    return {enemy_kit::attackPoint(transform().position(), attackOffset, direction), attackRange,
+            playerLayer};
+}
+
 void EnemyMovement::RaycastManager() {
     onPlayer = castPlayerRay(RCPlength, playerLayer);
     if (onPlayer) {
@@ -86,10 +95,7 @@ Routine EnemyMovement::damageDelay() {
     }
     co_await WaitSeconds{damageDelay_};
     // Where the enemy stands and faces now, not where it did when the attack began.
-    enemy_kit::strike(gameObject(),
-                      {enemy_kit::attackPoint(transform().position(), attackOffset, direction),
-                       attackRange, playerLayer},
-                      player.health);
+    enemy_kit::strike(gameObject(), attackCircle(), player.health);
 }
 
 Routine EnemyMovement::AttackDelay() {

@@ -29,8 +29,10 @@ public:
 
     void start() override;
     void update() override;
+    void debugShapes(DebugShapes& shapes) const override;
 
 private:
+    enemy_kit::AttackCircle attackCircle() const;
     void RaycastManager();
     void MovementManager();
     void EnemyWalk();

@@ -1,5 +1,6 @@
 #include "enemies/ground_enemy.hpp"
 
+#include "platform/debug_shapes.hpp"
 #include "platform/physics_scene.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -25,22 +26,43 @@ void setType(Rigidbody2D& body, BodyType type) {
 
 } // namespace
 
-bool GroundEnemy::castPlayerRay(float halfLength, LayerMask playerLayer) const {
-    const Vec2 from = transform().position() - Vec2{halfLength, 0.0f};
+GroundEnemy::Ray GroundEnemy::playerRay(float halfLength) const {
+    return {transform().position() - Vec2{halfLength, 0.0f}, {1.0f, 0.0f}, 2.0f * halfLength};
+}
+
+GroundEnemy::Ray GroundEnemy::downRay(float length) const {
+    return {transform().position(), {kDownRayLean * static_cast<float>(direction), -1.0f}, length};
+}
+
+GroundEnemy::Ray GroundEnemy::sideRay(float length) const {
+    return {transform().position(), {static_cast<float>(direction), 0.0f}, length};
+}
+
+bool GroundEnemy::cast(const Ray& ray, LayerMask mask) const {
     return static_cast<bool>(
-        world().physics().raycast(from, {1.0f, 0.0f}, 2.0f * halfLength, playerLayer));
+        world().physics().raycast(ray.origin, ray.direction, ray.length, mask));
+}
+
+bool GroundEnemy::castPlayerRay(float halfLength, LayerMask playerLayer) const {
+    return cast(playerRay(halfLength), playerLayer);
 }
 
 bool GroundEnemy::castDownRay(float length, LayerMask ground) const {
-    const Vec2 lean{kDownRayLean * static_cast<float>(direction), -1.0f};
-    return static_cast<bool>(
-        world().physics().raycast(transform().position(), lean, length, ground));
+    return cast(downRay(length), ground);
 }
 
 bool GroundEnemy::castSideRay(float length, LayerMask ground) const {
-    const Vec2 ahead{static_cast<float>(direction), 0.0f};
-    return static_cast<bool>(
-        world().physics().raycast(transform().position(), ahead, length, ground));
+    return cast(sideRay(length), ground);
+}
+
+void GroundEnemy::describeGround(DebugShapes& shapes, const enemy_kit::AttackCircle& attack,
+                                 RayLengths rays) const {
+    enemy_kit::describe(shapes, transform().position(), attack);
+    for (const Ray& ray : {playerRay(rays.playerHalf), downRay(rays.down), sideRay(rays.side)}) {
+        // The physics casts along the direction made unit length.
+        const Vec2 end = ray.origin + ray.direction * (ray.length / ray.direction.length());
+        shapes.segment(ray.origin, end, enemy_kit::kRayColour);
+    }
 }
 
 void GroundEnemy::standStill(Rigidbody2D& body) {

@@ -11,6 +11,7 @@ class GameObject;
 class Transform;
 class World;
 struct Collision2D;
+struct DebugShapes;
 
 // A piece of behaviour on a scene object. The engine calls the moments below; a component
 // overrides the ones it needs (the world only calls per-frame moments that are overridden).
@@ -48,6 +49,8 @@ public:
     virtual void onTriggerStay(Collider2D&) {}
     virtual void onTriggerExit(Collider2D&) {}
     virtual void onCollisionEnter(const Collision2D&) {}
+    // The wire shapes of the `--debug-draw` overlay, asked only while it is on.
+    virtual void debugShapes(DebugShapes&) const {}
 
 protected:
     Component() = default;

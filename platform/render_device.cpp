@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <variant>
 
 namespace sky {
@@ -18,6 +19,8 @@ constexpr Uint32 kOffscreenFormat = SDL_PIXELFORMAT_RGBA32;
 constexpr int kFirstRenderDriver = -1;
 constexpr Uint32 kFullscreenFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
 constexpr Uint32 kWindowedFlag = 0;
+// Sides of the polygon a wire circle is drawn as: round enough at a screen's size.
+constexpr int kWireCircleSides = 48;
 
 std::string& errorText() {
     static std::string text;
@@ -33,6 +36,11 @@ void setColourMod(SDL_Texture* texture, Color colour) {
     SDL_SetTextureColorMod(texture, colourByte(colour.r), colourByte(colour.g),
                            colourByte(colour.b));
     SDL_SetTextureAlphaMod(texture, colourByte(colour.a));
+}
+
+void setDrawColour(SDL_Renderer* renderer, Color colour) {
+    SDL_SetRenderDrawColor(renderer, colourByte(colour.r), colourByte(colour.g),
+                           colourByte(colour.b), colourByte(colour.a));
 }
 
 SDL_FRect windowRect(const ViewScaler& layout, Rect canvasRect) {
@@ -53,7 +61,13 @@ struct RenderDevice::Impl {
     std::unique_ptr<FontTextCache> texts;
     ViewScaler layout{kViewHeightPixels, kViewHeightPixels};
     bool fullscreen = false;
-    std::vector<std::variant<ScreenDraw, TextDraw>> ui; // drawn over the world at endFrame
+    struct WireLine {
+        SDL_FPoint from;
+        SDL_FPoint to;
+        Color colour;
+    };
+    std::vector<WireLine> wire;                         // drawn over the world at endFrame
+    std::vector<std::variant<ScreenDraw, TextDraw>> ui; // drawn over the wire at endFrame
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -62,6 +76,7 @@ struct RenderDevice::Impl {
 
     bool relayout();
     void drawSprite(const Camera2D& camera, const WorldDraw& draw);
+    void addWireLine(const Camera2D& camera, Vec2 from, Vec2 to, Color colour);
     void drawUi(const ScreenDraw& draw);
     void drawUi(const TextDraw& draw);
 };
@@ -150,12 +165,17 @@ void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& dra
                       static_cast<SDL_RendererFlip>(flip));
 }
 
+void RenderDevice::Impl::addWireLine(const Camera2D& camera, Vec2 from, Vec2 to, Color colour) {
+    const Vec2 a = layout.worldToWindow(camera, from);
+    const Vec2 b = layout.worldToWindow(camera, to);
+    wire.push_back({{a.x, a.y}, {b.x, b.y}, colour});
+}
+
 void RenderDevice::Impl::drawUi(const ScreenDraw& draw) {
     const SDL_FRect target = windowRect(layout, draw.rect);
     if (!draw.sprite.valid()) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, colourByte(draw.color.r), colourByte(draw.color.g),
-                               colourByte(draw.color.b), colourByte(draw.color.a));
+        setDrawColour(renderer, draw.color);
         SDL_RenderFillRectF(renderer, &target);
         return;
     }
@@ -272,6 +292,7 @@ Vec2 RenderDevice::textureSize(TextureId texture) const {
 
 void RenderDevice::beginFrame(Color clear) {
     impl_->relayout();
+    impl_->wire.clear();
     impl_->ui.clear();
     SDL_Renderer* renderer = impl_->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
@@ -293,6 +314,22 @@ void RenderDevice::drawWorld(const Camera2D& camera, std::vector<WorldDraw>& spr
     }
 }
 
+void RenderDevice::drawWire(const Camera2D& camera, const DebugShapes& shapes) {
+    for (const DebugShapes::Segment& s : shapes.segments) {
+        impl_->addWireLine(camera, s.from, s.to, s.colour);
+    }
+    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
+    for (const DebugShapes::Circle& c : shapes.circles) {
+        Vec2 last = c.centre + Vec2{c.radius, 0.0f};
+        for (int side = 1; side <= kWireCircleSides; ++side) {
+            const float angle = kTurn * static_cast<float>(side) / kWireCircleSides;
+            const Vec2 next = c.centre + Vec2{std::cos(angle), std::sin(angle)} * c.radius;
+            impl_->addWireLine(camera, last, next, c.colour);
+            last = next;
+        }
+    }
+}
+
 void RenderDevice::drawScreen(const ScreenDraw& draw) {
     impl_->ui.emplace_back(draw);
 }
@@ -308,6 +345,15 @@ void RenderDevice::endFrame() {
     const SDL_Rect shown{layout.offsetX(), layout.offsetY(), layout.viewWidth() * layout.scale(),
                          layout.viewHeight() * layout.scale()};
     SDL_RenderCopy(renderer, impl_->view, nullptr, &shown);
+    // Clipped to the world's view, so the wire never runs over the bars beside it.
+    SDL_RenderSetClipRect(renderer, &shown);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const Impl::WireLine& line : impl_->wire) {
+        setDrawColour(renderer, line.colour);
+        SDL_RenderDrawLineF(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    impl_->wire.clear();
     for (const auto& draw : impl_->ui) {
         std::visit([this](const auto& each) { impl_->drawUi(each); }, draw);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/debug_shapes.hpp"
 #include "platform/math.hpp"
 #include "platform/render_camera.hpp"
 #include "platform/render_screen_draw.hpp"
@@ -15,10 +16,10 @@
 
 namespace sky {
 
-// The one place pixels are drawn. Each frame: beginFrame, any number of drawWorld, drawScreen
-// and drawText calls, then endFrame. The world goes into a low-resolution view scaled up by a
-// whole number; UI goes on top of it at window resolution, in the order it was given, whatever
-// order the calls came in.
+// The one place pixels are drawn. Each frame: beginFrame, any number of drawWorld, drawWire,
+// drawScreen and drawText calls, then endFrame. The world goes into a low-resolution view scaled
+// up by a whole number; wire shapes go over it and UI on top of both at window resolution, in the
+// order they were given, whatever order the calls came in.
 class RenderDevice {
 public:
     // SDL opens no window wider or taller than this; the offscreen screen keeps to the same.
@@ -45,6 +46,8 @@ public:
     void beginFrame(Color clear);
     // Sorts the sprites by sortingOrder, keeping submission order among equals, then draws them.
     void drawWorld(const Camera2D& camera, std::vector<WorldDraw>& sprites);
+    // One window pixel wide, so the overlay stays thin at any scale.
+    void drawWire(const Camera2D& camera, const DebugShapes& shapes);
     void drawScreen(const ScreenDraw& draw);
     void drawText(const TextDraw& draw);
     void endFrame(); // presents

@@ -26,6 +26,7 @@ struct RunOptions {
     std::optional<std::string> levelFile; // play a level file that is not in the list
     bool checkLevels = false;             // validate every listed level and stop
     bool autoplay = false;                // a built-in player plays the level
+    bool debugDraw = false;               // wire shapes of what the enemies and player cast
     int windowWidth = 1280;               // the window, or the headless screen of a screenshot
     int windowHeight = 720;
 };

@@ -77,7 +77,7 @@ public:
     void useDevice(RenderDevice* device) {
         device_ = device;
         if (device_) {
-            drawer_.emplace(*device_);
+            drawer_.emplace(*device_, options_.debugDraw);
             const Vec2 size = device_->windowSize();
             world_.setWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
         }

@@ -26,7 +26,8 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 } // namespace
 
-SceneDrawer::SceneDrawer(RenderDevice& device) : device_(device) {
+SceneDrawer::SceneDrawer(RenderDevice& device, bool debugDraw)
+    : device_(device), debugDraw_(debugDraw) {
     whitePixel_.texture = device_.createTexture(1, 1, {0xFFFFFFFFu});
     whitePixel_.w = 1;
     whitePixel_.h = 1;
@@ -52,6 +53,10 @@ void SceneDrawer::draw(const World& world) {
             p->collectDraws(sprites_, whitePixel_);
         }
         device_.drawWorld(camera->view(), sprites_);
+        if (debugDraw_) {
+            collectDebugShapes(world, shapes_);
+            device_.drawWire(view, shapes_);
+        }
     }
     for (const UiNode& node : uiNodesInDrawOrder(world)) {
         const RectTransform* rect = node.object->getComponent<RectTransform>();

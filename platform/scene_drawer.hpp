@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/debug_shapes.hpp"
 #include "platform/render_world_draw.hpp"
 #include "platform/sprite.hpp"
 
@@ -10,10 +11,11 @@ namespace sky {
 class RenderDevice;
 class World;
 
-// Draws a world's frame: its sprites and effects through the main camera, then its canvases.
+// Draws a world's frame: its sprites and effects through the main camera, with debugDraw the
+// components' wire shapes over them, then its canvases.
 class SceneDrawer {
 public:
-    explicit SceneDrawer(RenderDevice& device);
+    explicit SceneDrawer(RenderDevice& device, bool debugDraw = false);
     void draw(const World& world);
 
 private:
@@ -22,6 +24,8 @@ private:
     RenderDevice& device_;
     Sprite whitePixel_;
     std::vector<WorldDraw> sprites_;
+    bool debugDraw_;
+    DebugShapes shapes_;
 };
 
 } // namespace sky

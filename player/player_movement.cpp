@@ -8,6 +8,7 @@
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
+#include "platform/debug_shapes.hpp"
 #include "platform/game_object.hpp"
 #include "platform/preferences.hpp"
 #include "platform/rigidbody2d.hpp"
@@ -44,6 +45,9 @@ constexpr float kAirStrikeExtraCoolDown = 0.25f;
 constexpr float kThrowPoseTime = 0.2f;
 
 constexpr Vec2 kDown{0.0f, -1.0f};
+// The strike circle in the `--debug-draw` overlay: the player's own colour, apart from the
+// enemies'.
+constexpr Color kStrikeColour{0.3f, 1.0f, 0.4f, 1.0f};
 // Below this upward speed a grounded player has landed; the take-off frames, with the ray
 // still touching the ground, stay above it.
 constexpr float kLandingSpeed = 0.1f;
@@ -258,6 +262,14 @@ Vec2 PlayerMovement::throwPoint() const {
     return transform().position();
 }
 
+Vec2 PlayerMovement::strikePoint() const {
+    return transform().position() + Vec2{attackOffset * lastDirection, 0.0f};
+}
+
+void PlayerMovement::debugShapes(DebugShapes& shapes) const {
+    shapes.circle(strikePoint(), attackRange, kStrikeColour);
+}
+
 Routine PlayerMovement::freezeDelay() {
     co_await WaitSeconds{kFreezeTime};
     PlayerSpeed = realSpeed;
@@ -265,7 +277,7 @@ Routine PlayerMovement::freezeDelay() {
 
 Routine PlayerMovement::damageDelay() {
     co_await WaitSeconds{kStrikeDelay};
-    const Vec2 at = transform().position() + Vec2{attackOffset * lastDirection, 0.0f};
+    const Vec2 at = strikePoint();
     PhysicsScene& physics = world().physics();
     for (Collider2D* hit : physics.overlapCircleAll(at, attackRange, enemyLayer)) {
         if (auto* enemy = hit->gameObject().getComponent<EnemyHealth>()) {

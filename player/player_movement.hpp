@@ -47,6 +47,7 @@ public:
     void start() override;
     void update() override;
     void onTriggerEnter(Collider2D& other) override;
+    void debugShapes(DebugShapes& shapes) const override;
 
 private:
     void FixSetup();
@@ -60,6 +61,7 @@ private:
     void PlayerJumpMeleeAttack();
     void PlayerThrowPotion();
     Vec2 throwPoint() const;
+    Vec2 strikePoint() const;
     Routine freezeDelay();
     Routine damageDelay();
     Routine attackDelay();

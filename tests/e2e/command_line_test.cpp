@@ -157,5 +157,23 @@ TEST(CommandLineTest, AHeadlessScreenshotIsAPng) {
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The overlay reaches the screenshot of a headless run of the first level.
+TEST(CommandLineTest, DebugDrawChangesTheScreenshot) {
+    TempFolder data;
+    const std::string run = "--headless --level 0 --data-dir " + data.quoted() + " --at-seconds 1";
+    ASSERT_EQ(runSkyvale(run + " --screenshot " + data.quoted("plain.png")).status, 0);
+    const auto drawn = runSkyvale(run + " --debug-draw --screenshot " + data.quoted("wire.png"));
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    const std::string plain = fileBytes(data.path() / "plain.png");
+    ASSERT_FALSE(plain.empty());
+    // Compared as a flag, so a failure prints no PNG bytes.
+    EXPECT_TRUE(plain != fileBytes(data.path() / "wire.png"));
+}
+
 } // namespace
 } // namespace sky
