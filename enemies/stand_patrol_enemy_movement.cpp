@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_kit.hpp"
 #include "platform/animator.hpp"
+#include "platform/debug_shapes.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "platform/transform.hpp"
@@ -51,14 +52,24 @@ void StandPatrolEnemyMovement::Attack() {
     startRoutine(AttackDelay());
 }
 
+enemy_kit::AttackCircle StandPatrolEnemyMovement::attackCircle() const {
+    const int facing = sprite && sprite->flipX ? enemy_kit::kLeft : enemy_kit::kRight;
+    const Vec2 point =
+        enemy_kit::attackPoint(transform().position(), attackOffset, facing) - Vec2{0.0f, yOffset};
+    return {point, attackRange, playerLayer};
+}
+
+// It keeps no activity radius: what it shows is where it strikes and how near it lets the player.
+void StandPatrolEnemyMovement::debugShapes(DebugShapes& shapes) const {
+    shapes.circle(transform().position(), distance, enemy_kit::kRayColour);
+    shapes.circle(attackCircle().centre, attackRange, enemy_kit::kAttackColour);
+}
+
 Routine StandPatrolEnemyMovement::AttackDelay() {
     readyToAttack = false;
     co_await WaitSeconds{damageDelay};
     // The side it faces now, not at the trigger: a player who slips past is struck all the same.
-    const int facing = sprite && sprite->flipX ? enemy_kit::kLeft : enemy_kit::kRight;
-    const Vec2 point =
-        enemy_kit::attackPoint(transform().position(), attackOffset, facing) - Vec2{0.0f, yOffset};
-    enemy_kit::strikeEach(gameObject(), {point, attackRange, playerLayer});
+    enemy_kit::strikeEach(gameObject(), attackCircle());
     co_await WaitSeconds{attackDelay - kFollowThrough};
     readyToAttack = true;
 }

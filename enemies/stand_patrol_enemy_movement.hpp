@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enemies/enemy_kit.hpp"
 #include "platform/component.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/routine.hpp"
@@ -26,10 +27,12 @@ public:
 
     void start() override;
     void update() override;
+    void debugShapes(DebugShapes& shapes) const override;
 
 private:
     void AnimationManager();
     void Attack();
+    enemy_kit::AttackCircle attackCircle() const;
     Routine AttackDelay();
 
     Transform* player = nullptr;
