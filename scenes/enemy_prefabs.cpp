@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/patrol_follower_movement.hpp"
 #include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
 #include "platform/audio_source.hpp"
@@ -267,6 +268,57 @@ Behaviour standGuard(const StandTuning& tuning) {
         }};
 }
 
+// ---------------------------------------------------------------- the frog
+// (PatrolFollowerMovement)
+
+// It hops two tiles high (JumpForce 7 rises about 2.5 at the world's gravity) and strikes with
+// its tongue: from its middle to a little past the distance it stops at, so a player it stands
+// for is never out of its reach.
+constexpr EnemyLook kFrogLook{.prefab = "Frog",
+                              .what = "A hopping patroller that follows whoever comes near and "
+                                      "lashes out with its tongue.",
+                              .animator = "frog.json",
+                              .firstFrame = "frog_idle_0",
+                              .hitCue = "frog_hit",
+                              .index = 3,
+                              .size = {0.8f, 0.7f},
+                              .hp = 3,
+                              .sheet = "sprites/frog"};
+constexpr SettingRange kJumpRange{0.0, 15.0};
+constexpr SettingRange kStrikeDelayRange{0.0, 2.0};
+constexpr SettingRange kCooldownRange{0.0, 5.0};
+constexpr SettingRange kTongueRange{0.0, 3.0};
+constexpr SettingRange kDownRayRange{0.1, 3.0};
+
+Behaviour frog() {
+    const PatrolFollowerMovement defaults;
+    return {
+        {{"speed", defaults.speed, "Running speed, tiles per second.", kSpeedRange},
+         {"jumpForce", defaults.JumpForce,
+          "Upward speed of a hop over a low obstacle, tiles per second.", kJumpRange},
+         {"attackSpeed", defaults.attackSpeed, "Seconds from the start of an attack to its strike.",
+          kStrikeDelayRange},
+         {"attackOffset", defaults.attackOffset,
+          "How far ahead of its middle the strike lands, tiles.", kTongueRange},
+         {"attackRange", defaults.attackRange, "Radius of the strike, tiles.", kTongueRange},
+         {"attackDelay", defaults.attackDelay,
+          "Seconds after a strike before the next attack may start.", kCooldownRange},
+         {"downRaycast", defaults.downRaycast,
+          "How far below its middle it feels for the ground it stands on, tiles.", kDownRayRange}},
+        [](GameObject& o, const PrefabSettings& s) {
+            auto& frog = o.addComponent<PatrolFollowerMovement>();
+            frog.speed = s.get<float>("speed");
+            frog.JumpForce = s.get<float>("jumpForce");
+            frog.attackSpeed = s.get<float>("attackSpeed");
+            frog.attackOffset = s.get<float>("attackOffset");
+            frog.attackRange = s.get<float>("attackRange");
+            frog.attackDelay = s.get<float>("attackDelay");
+            frog.downRaycast = s.get<float>("downRaycast");
+            frog.playerLayer = rules::kPlayerMask;
+            frog.groundLayer = rules::kGroundMask;
+        }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -286,6 +338,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
         addEnemy(prefabs, parts, kind.look, walker(kind.tuning));
     }
     addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
+    addEnemy(prefabs, parts, kFrogLook, frog());
 }
 
 } // namespace sky
