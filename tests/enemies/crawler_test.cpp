@@ -344,36 +344,36 @@ TEST_F(CrawlerScene, RestsAtTheActivityRadius) {
 // ---------------------------------------------------------------- edges
 
 constexpr float kEdge = 4.0f;
-
+constexpr float kGroundRayAhead = 1.0f;
 constexpr float kCrawlerStart = 2.5f;
 // Beyond the edge, on the ray of a crawler at kCrawlerStart, out of its attack distance once it
 // stops.
 constexpr float kPlayerBeyond = kEdge + 1.0f;
+constexpr int kMostFramesToTheEdge = 240;
 
 // The player hangs on the ray beyond the edge: the crawler runs until the point a unit ahead of
 // it has no ground below, and stands there, short of the edge and still facing it.
 class CrawlerEdgeTest : public CrawlerScene {
 protected:
-    // Returns the frame of the stop.
-    int runToTheEdge() {
+    // Whether it stopped: in the first frame its ground ray looks past the edge.
+    bool runToTheEdge() {
         standOnFloor({kPlayerBeyond - kCrawlerStart, 0.0f}, kCrawlerStart, kFloorLeft, kEdge);
         float before = crawlerAt().x;
-        for (int i = 0; i < 240; ++i) {
+        for (int i = 0; i < kMostFramesToTheEdge; ++i) {
             frames(1);
             if (!moving() && i > 0) {
-                EXPECT_GT(crawlerAt().x + 1.0f, kEdge);
-                EXPECT_LE(before + 1.0f, kEdge);
-                return i;
+                EXPECT_GT(crawlerAt().x + kGroundRayAhead, kEdge);
+                EXPECT_LE(before + kGroundRayAhead, kEdge);
+                return true;
             }
             before = crawlerAt().x;
         }
-        ADD_FAILURE() << "never stopped";
-        return -1;
+        return false;
     }
 };
 
 TEST_F(CrawlerEdgeTest, StopsAUnitShortOfTheEdgeFacingIt) {
-    ASSERT_GE(runToTheEdge(), 0);
+    ASSERT_TRUE(runToTheEdge()) << "never stopped";
     for (int i = 0; i < 30; ++i) {
         frames(1);
         EXPECT_FALSE(moving());
@@ -384,7 +384,7 @@ TEST_F(CrawlerEdgeTest, StopsAUnitShortOfTheEdgeFacingIt) {
 }
 
 TEST_F(CrawlerEdgeTest, TurnsItsGroundRayToAPlayerBehindThenTurnsAndRuns) {
-    ASSERT_GE(runToTheEdge(), 0);
+    ASSERT_TRUE(runToTheEdge()) << "never stopped";
     const Vec2 behind{-3.0f, 0.0f};
     frameWithPlayerAt(behind); // the ray still looks over the edge: it only turns the ray
     EXPECT_FALSE(moving());
