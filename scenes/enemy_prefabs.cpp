@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/follow_on_platform.hpp"
 #include "enemies/patrol_follower_movement.hpp"
 #include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
@@ -319,6 +320,64 @@ Behaviour frog() {
         }};
 }
 
+// ---------------------------------------------------------------- crawler (FollowOnPlatform)
+
+// The crawler guards its ledge: it runs at a player level with it and stops short of the edge.
+// It stops far enough off that a player pressing against it stays inside its strike, sees only
+// a little farther than it strikes, and its circle reaches a player anywhere nearer than its
+// attack distance, so whatever it starts at a player standing still lands.
+constexpr EnemyLook kCrawlerLook{.prefab = "Crawler",
+                                 .what = "A spiked crawler that runs at whoever comes level with "
+                                         "it on its ledge, and never walks off it.",
+                                 .animator = "crawler.json",
+                                 .firstFrame = "crawler_idle_0",
+                                 .hitCue = "crawler_hit",
+                                 .index = 5,
+                                 .size = {1.1f, 0.6f},
+                                 .hp = 3,
+                                 .sheet = "sprites/crawler"};
+
+constexpr SettingRange kCrawlerSpeedRange{0.0, 20.0};
+constexpr SettingRange kCrawlerDistanceRange{0.0, 10.0};
+constexpr SettingRange kCrawlerDelayRange{0.0, 5.0};
+constexpr SettingRange kCrawlerRangeRange{0.05, 5.0};
+constexpr SettingRange kCrawlerRayRange{0.0, 20.0};
+
+Behaviour crawler() {
+    const FollowOnPlatform tuned;
+    return {{{"speed", tuned.speed, "Running speed, tiles per second.", kCrawlerSpeedRange},
+             {"attackDistance", tuned.attackDistance,
+              "An attack starts when the player is nearer than this, in any direction.",
+              kCrawlerDistanceRange},
+             {"minDistance", tuned.minDistance,
+              "It stops running when the player is this near or nearer.", kCrawlerDistanceRange},
+             {"attackSpeed", tuned.attackSpeed, "Seconds from the start of an attack to its swing.",
+              kCrawlerDelayRange},
+             {"damageDelay", tuned.damageDelay, "Seconds from the swing to the blow.",
+              kCrawlerDelayRange},
+             {"attackRange", tuned.attackRange, "Radius of the blow.", kCrawlerRangeRange},
+             {"attackOffset", tuned.attackOffset, "How far in front of its middle the blow lands.",
+              kCrawlerDistanceRange},
+             {"PlayerRaycastLength", tuned.PlayerRaycastLength,
+              "How far to each side it sees a player level with it.", kCrawlerRayRange},
+             {"GroundRaycastLength", tuned.GroundRaycastLength,
+              "How far down it looks for ground, a tile ahead of itself.", kCrawlerRayRange}},
+            [](GameObject& o, const PrefabSettings& s) {
+                auto& crawler = o.addComponent<FollowOnPlatform>();
+                crawler.speed = s.get<float>("speed");
+                crawler.attackDistance = s.get<float>("attackDistance");
+                crawler.minDistance = s.get<float>("minDistance");
+                crawler.attackSpeed = s.get<float>("attackSpeed");
+                crawler.damageDelay = s.get<float>("damageDelay");
+                crawler.attackRange = s.get<float>("attackRange");
+                crawler.attackOffset = s.get<float>("attackOffset");
+                crawler.playerLayer = rules::kPlayerMask;
+                crawler.groundLayer = rules::kGroundMask;
+                crawler.PlayerRaycastLength = s.get<float>("PlayerRaycastLength");
+                crawler.GroundRaycastLength = s.get<float>("GroundRaycastLength");
+            }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -337,8 +396,10 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     for (const WalkerKind& kind : kWalkers) {
         addEnemy(prefabs, parts, kind.look, walker(kind.tuning));
     }
-    addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
+    // In the order of their cards, as the docs table lists them.
     addEnemy(prefabs, parts, kFrogLook, frog());
+    addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
+    addEnemy(prefabs, parts, kCrawlerLook, crawler());
 }
 
 } // namespace sky
