@@ -121,12 +121,18 @@ Routine FollowOnPlatform::DamageDelay() {
     }
     co_await WaitSeconds{damageDelay};
     // Where the follower stands and faces now, not where it did when the attack began.
-    enemy_kit::strike(gameObject(),
-                      {enemy_kit::attackPoint(transform().position(), attackOffset, direction),
-                       attackRange, playerLayer},
-                      player.health);
+    enemy_kit::strike(gameObject(), attackCircle(), player.health);
     // No cooldown: with the player still near, the next attack starts in the next frame.
     readyToAttack = true;
+}
+
+enemy_kit::AttackCircle FollowOnPlatform::attackCircle() const {
+    return {enemy_kit::attackPoint(transform().position(), attackOffset, direction), attackRange,
+            playerLayer};
+}
+
+void FollowOnPlatform::debugShapes(DebugShapes& shapes) const {
+    enemy_kit::describe(shapes, transform().position(), attackCircle());
 }
 
 bool FollowOnPlatform::castGroundRay() const {

@@ -31,8 +31,10 @@ public:
 
     void start() override;
     void update() override;
+    void debugShapes(DebugShapes& shapes) const override;
 
 private:
+    enemy_kit::AttackCircle attackCircle() const;
     void attackManager();
     void raycastManager();
     void move();

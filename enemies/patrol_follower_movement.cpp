@@ -111,11 +111,18 @@ Routine PatrolFollowerMovement::attackCounter() {
     readyToAttack = false;
     co_await WaitSeconds{attackSpeed};
     // Where the enemy stands and faces now, not where it did at the trigger.
-    enemy_kit::strikeEach(gameObject(),
-                          {enemy_kit::attackPoint(transform().position(), attackOffset, direction),
-                           attackRange, playerLayer});
+    enemy_kit::strikeEach(gameObject(), attackCircle());
     co_await WaitSeconds{attackDelay};
     readyToAttack = true;
+}
+
+enemy_kit::AttackCircle PatrolFollowerMovement::attackCircle() const {
+    return {enemy_kit::attackPoint(transform().position(), attackOffset, direction), attackRange,
+            playerLayer};
+}
+
+void PatrolFollowerMovement::debugShapes(DebugShapes& shapes) const {
+    enemy_kit::describe(shapes, transform().position(), attackCircle());
 }
 
 bool PatrolFollowerMovement::castNextGroundRay() const {

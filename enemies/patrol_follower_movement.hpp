@@ -1,5 +1,6 @@
 #pragma once
 
+#include "enemies/enemy_kit.hpp"
 #include "enemies/ground_enemy.hpp"
 #include "platform/physics_world.hpp"
 #include "platform/routine.hpp"
@@ -29,8 +30,10 @@ public:
 
     void start() override;
     void update() override;
+    void debugShapes(DebugShapes& shapes) const override;
 
 private:
+    enemy_kit::AttackCircle attackCircle() const;
     void MovementManager();
     void AnimationManager();
     Routine attackCounter();
