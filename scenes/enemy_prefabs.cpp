@@ -2,6 +2,7 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
@@ -196,6 +197,59 @@ Behaviour walker(const WalkerTuning& tuning) {
             }};
 }
 
+// ---------------------------------------------------------------- knight (PatrolEnemyMovement)
+
+// The knight sees the player from a little farther off than the walkers, closes in and strikes
+// from close by. Its blade reaches past its attack distance (attackOffset + attackRange >
+// attackDistance + the player's half width) and back to its own front, so a player it stops for
+// is never out of its reach; it closes in and winds up within a second of seeing the player.
+constexpr EnemyLook kKnightLook{.prefab = "Knight",
+                                .what = "A knight in plate on his rounds who closes in to strike.",
+                                .animator = "knight.json",
+                                .firstFrame = "knight_walk_0",
+                                .hitCue = "enemy_hit_knight",
+                                .index = 2,
+                                .size = {0.7f, 1.1f},
+                                .hp = 4,
+                                .sheet = "sprites/knight"};
+
+constexpr SettingRange kDelayRange{0.0, 5.0};
+constexpr SettingRange kReachRange{0.0, 10.0};
+constexpr SettingRange kRayRange{0.05, 10.0};
+
+Behaviour knight() {
+    const PatrolEnemyMovement tuning;
+    return {
+        {{"speed", tuning.speed, "Walking speed, tiles per second.", kSpeedRange},
+         {"attackSpeed", tuning.attackSpeed, "Seconds from the start of an attack to the swing.",
+          kDelayRange},
+         {"attackDistance", tuning.attackDistance,
+          "Tiles from the player, or fewer, at which it stops to attack.", kReachRange},
+         {"attackOffset", tuning.attackOffset, "Tiles ahead of it the blow is centred.",
+          kReachRange},
+         {"attackRange", tuning.attackRange, "Radius of the blow, tiles.", kRayRange},
+         {"damageDelay", tuning.damageDelay_, "Seconds from the swing to the blow.", kDelayRange},
+         {"playerRay", tuning.RCPlength,
+          "Tiles to each side at which it sees a player level with it.", kReachRange},
+         {"downRay", tuning.RCDlength, "Length of its feel for the ground ahead, tiles.",
+          kRayRange},
+         {"sideRay", tuning.RCSlength, "Length of its feel for a wall ahead, tiles.", kRayRange}},
+        [](GameObject& o, const PrefabSettings& s) {
+            auto& knight = o.addComponent<PatrolEnemyMovement>();
+            knight.speed = s.get<float>("speed");
+            knight.attackSpeed = s.get<float>("attackSpeed");
+            knight.attackDistance = s.get<float>("attackDistance");
+            knight.attackOffset = s.get<float>("attackOffset");
+            knight.attackRange = s.get<float>("attackRange");
+            knight.damageDelay_ = s.get<float>("damageDelay");
+            knight.playerLayer = rules::kPlayerMask;
+            knight.Ground = rules::kGroundMask;
+            knight.RCPlength = s.get<float>("playerRay");
+            knight.RCDlength = s.get<float>("downRay");
+            knight.RCSlength = s.get<float>("sideRay");
+        }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -214,6 +268,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     for (const WalkerKind& kind : kWalkers) {
         addEnemy(prefabs, parts, kind.look, walker(kind.tuning));
     }
+    addEnemy(prefabs, parts, kKnightLook, knight());
 }
 
 } // namespace sky
