@@ -269,10 +269,15 @@ TEST_F(KnightScene, TurnsAtAnEdgeOnlyWhileItDoesNotSeeThePlayer) {
 
     // The player floats beyond the edge, level with the knight and farther than its attack
     // distance: it chases it off the floor.
+    // Past the first frame, which still shows its old facing, its sprite faces the player
+    // throughout: it never feels the missing ground and turns from it.
     const float playerX = knightAt().x + kPlayerRay - kFarther;
     for (int i = 0; i < 60; ++i) {
         player->transform().setPosition({playerX, knightAt().y});
         frames(1);
+        if (i > 0) {
+            EXPECT_FALSE(sprite->flipX) << "frame " << i;
+        }
     }
     EXPECT_GT(knightAt().x, kEdge + kKnightBox.x) << "it stopped at the edge while chasing";
 }
@@ -380,6 +385,20 @@ TEST_F(KnightScene, StrikesAtTheMomentOfTheStrikeEvenWithThePlayerGone) {
     }
     EXPECT_EQ(events("enemy_attack").size(), 1u);
     EXPECT_EQ(health->lives(), lives) << "the player was out of the circle";
+}
+
+// The player steps behind the knight during the wind-up: it turns, and the blow lands behind,
+// on the side it faces at the strike.
+TEST_F(KnightScene, StrikesOnTheSideItFacesAtTheStrike) {
+    constexpr Vec2 kInFront{1.0f, 0.0f};
+    constexpr Vec2 kBehind{-1.0f, 0.0f};
+    standOnFloor(kRight, kInFront);
+    frameWithPlayerAt(kInFront);
+    const int lives = health->lives();
+    for (int i = 0; i < framesFor(kAttackSpeed + kDamageDelay); ++i) {
+        frameWithPlayerAt(kBehind);
+    }
+    EXPECT_EQ(health->lives(), lives - 1);
 }
 
 // ---------------------------------------------------------------- the real prefab in a level
