@@ -200,9 +200,10 @@ Behaviour walker(const WalkerTuning& tuning) {
 // ---------------------------------------------------------------- knight (PatrolEnemyMovement)
 
 // The knight sees the player from a little farther off than the walkers, closes in and strikes
-// from close by. Its blade reaches past its attack distance (attackOffset + attackRange >
-// attackDistance + the player's half width) and back to its own front, so a player it stops for
-// is never out of its reach; it closes in and winds up within a second of seeing the player.
+// from close by. Its blade reaches past the near side of a player at its attack distance
+// (attackOffset + attackRange > attackDistance - the player's half width) and back to its own
+// front, so a player it stops for is never out of its reach; it closes in and winds up within a
+// second of seeing the player.
 constexpr EnemyLook kKnightLook{.prefab = "Knight",
                                 .what = "A knight in plate on his rounds who closes in to strike.",
                                 .animator = "knight.json",
