@@ -3,6 +3,7 @@
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
 #include "enemies/follow_on_platform.hpp"
+#include "enemies/patrol_enemy_movement.hpp"
 #include "enemies/patrol_follower_movement.hpp"
 #include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
@@ -378,6 +379,59 @@ Behaviour crawler() {
             }};
 }
 
+// ---------------------------------------------------------------- knight (PatrolEnemyMovement)
+
+// The knight sees the player from a little farther off than the walkers, closes in and strikes
+// from close by. Its blade reaches past the near side of a player at its attack distance
+// (attackOffset + attackRange > attackDistance - the player's half width) and back to its own
+// front, so a player it stops for is never out of its reach; it closes in and winds up within a
+// second of seeing the player.
+constexpr EnemyLook kKnightLook{.prefab = "Knight",
+                                .what = "A knight in plate on his rounds who closes in to strike.",
+                                .animator = "knight.json",
+                                .firstFrame = "knight_walk_0",
+                                .hitCue = "enemy_hit_knight",
+                                .index = 2,
+                                .size = {0.7f, 1.1f},
+                                .hp = 4,
+                                .sheet = "sprites/knight"};
+
+constexpr SettingRange kKnightReach{0.0, 10.0};
+constexpr SettingRange kRayRange{0.05, 10.0};
+
+Behaviour knight() {
+    const PatrolEnemyMovement tuning;
+    return {
+        {{"speed", tuning.speed, "Walking speed, tiles per second.", kSpeedRange},
+         {"attackSpeed", tuning.attackSpeed, "Seconds from the start of an attack to the swing.",
+          kDelayRange},
+         {"attackDistance", tuning.attackDistance,
+          "Tiles from the player, or fewer, at which it stops to attack.", kKnightReach},
+         {"attackOffset", tuning.attackOffset, "Tiles ahead of it the blow is centred.",
+          kKnightReach},
+         {"attackRange", tuning.attackRange, "Radius of the blow, tiles.", kRayRange},
+         {"damageDelay", tuning.damageDelay_, "Seconds from the swing to the blow.", kDelayRange},
+         {"playerRay", tuning.RCPlength,
+          "Tiles to each side at which it sees a player level with it.", kKnightReach},
+         {"downRay", tuning.RCDlength, "Length of its feel for the ground ahead, tiles.",
+          kRayRange},
+         {"sideRay", tuning.RCSlength, "Length of its feel for a wall ahead, tiles.", kRayRange}},
+        [](GameObject& o, const PrefabSettings& s) {
+            auto& knight = o.addComponent<PatrolEnemyMovement>();
+            knight.speed = s.get<float>("speed");
+            knight.attackSpeed = s.get<float>("attackSpeed");
+            knight.attackDistance = s.get<float>("attackDistance");
+            knight.attackOffset = s.get<float>("attackOffset");
+            knight.attackRange = s.get<float>("attackRange");
+            knight.damageDelay_ = s.get<float>("damageDelay");
+            knight.playerLayer = rules::kPlayerMask;
+            knight.Ground = rules::kGroundMask;
+            knight.RCPlength = s.get<float>("playerRay");
+            knight.RCDlength = s.get<float>("downRay");
+            knight.RCSlength = s.get<float>("sideRay");
+        }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -397,6 +451,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
         addEnemy(prefabs, parts, kind.look, walker(kind.tuning));
     }
     // In the order of their cards, as the docs table lists them.
+    addEnemy(prefabs, parts, kKnightLook, knight());
     addEnemy(prefabs, parts, kFrogLook, frog());
     addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
     addEnemy(prefabs, parts, kCrawlerLook, crawler());

@@ -271,9 +271,15 @@ TEST_F(LevelFarCornerTest, EveryPrefabIsBuiltInTheFarCornerOfTheBiggestMap) {
     json map = sizedMap(kWidth, kHeight);
     map["properties"][0]["value"] = "tiles_stage1";
     const float far = static_cast<float>(kWidth * kPixels);
+    // One above the other down the far column, so that no two bodies start inside each other
+    // and shove each other off it.
+    constexpr int kTilesApart = 4;
+    ASSERT_LE(prefabs.prefabs().size() * kTilesApart, static_cast<std::size_t>(kHeight));
     int id = 2;
+    float y = 0.0f;
     for (const Prefab& prefab : prefabs.prefabs()) {
-        map["layers"][1]["objects"].push_back(point(id++, prefab.name, {far, 0}, prefab.name));
+        map["layers"][1]["objects"].push_back(point(id++, prefab.name, {far, y}, prefab.name));
+        y += static_cast<float>(kTilesApart * kPixels);
     }
     const TemplateRef level = buildLevelTemplate(parse(map), prefabs, sprites, kGroundLayer);
     GameObject& spawned = headless.world.instantiate(*level, {});
