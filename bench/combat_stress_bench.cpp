@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-// A fight at scale: a long floor with the enemies of kEnemies (200 of them), 200 containers and
+// A fight at scale: a long floor with the enemies of kEnemies (400 of them), 200 containers and
 // the player in the middle, played headless as the game plays it, against raw Box2D stepping the
 // same bodies (every enemy moving, which the game's enemies far from the player do not).
 
@@ -27,8 +27,8 @@ struct EnemyCount {
     int count;
 };
 constexpr EnemyCount kEnemies[] = {
-    {"Slime", 100},
-    {"Goblin", 100},
+    {"Slime", 100}, {"Goblin", 100},    {"Knight", 50},
+    {"Frog", 50},   {"SpearGuard", 50}, {"Crawler", 50},
 };
 
 constexpr int enemyTotal() {
