@@ -54,7 +54,7 @@ void FollowOnPlatform::attackManager() {
 
 void FollowOnPlatform::raycastManager() {
     onPlayer = castPlayerRay(PlayerRaycastLength, playerLayer);
-    onGround = castGroundRay();
+    onGround = cast(groundRay(), groundLayer);
     if (onPlayer && onGround) {
         move();
     } else {
@@ -133,13 +133,14 @@ enemy_kit::AttackCircle FollowOnPlatform::attackCircle() const {
 
 void FollowOnPlatform::debugShapes(DebugShapes& shapes) const {
     enemy_kit::describe(shapes, transform().position(), attackCircle());
+    describeRay(shapes, playerRay(PlayerRaycastLength));
+    describeRay(shapes, groundRay());
 }
 
-bool FollowOnPlatform::castGroundRay() const {
+GroundEnemy::Ray FollowOnPlatform::groundRay() const {
     const Vec2 ahead =
         transform().position() + Vec2{kGroundRayAhead * static_cast<float>(direction), 0.0f};
-    return static_cast<bool>(
-        world().physics().raycast(ahead, kDown, GroundRaycastLength, groundLayer));
+    return {ahead, kDown, GroundRaycastLength};
 }
 
 bool FollowOnPlatform::onFeet() const {

@@ -43,7 +43,7 @@ private:
     void stopRunning();
     Routine DamageDelay();
 
-    bool castGroundRay() const;
+    Ray groundRay() const;
     bool onFeet() const;
     float distanceToPlayer() const;
     float playerX() const;

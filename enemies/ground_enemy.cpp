@@ -59,10 +59,14 @@ void GroundEnemy::describeGround(DebugShapes& shapes, const enemy_kit::AttackCir
                                  RayLengths rays) const {
     enemy_kit::describe(shapes, transform().position(), attack);
     for (const Ray& ray : {playerRay(rays.playerHalf), downRay(rays.down), sideRay(rays.side)}) {
-        // The physics casts along the direction made unit length.
-        const Vec2 end = ray.origin + ray.direction * (ray.length / ray.direction.length());
-        shapes.segment(ray.origin, end, enemy_kit::kRayColour);
+        describeRay(shapes, ray);
     }
+}
+
+void GroundEnemy::describeRay(DebugShapes& shapes, const Ray& ray) {
+    // The physics casts along the direction made unit length.
+    const Vec2 end = ray.origin + ray.direction * (ray.length / ray.direction.length());
+    shapes.segment(ray.origin, end, enemy_kit::kRayColour);
 }
 
 void GroundEnemy::standStill(Rigidbody2D& body) {

@@ -45,16 +45,20 @@ protected:
 
     int direction = enemy_kit::kRight;
 
-private:
+    // A ray as it is cast and as the overlay draws it: a kind with rays of its own builds each
+    // once and hands the same value to both.
     struct Ray {
         Vec2 origin;
         Vec2 direction;
         float length = 0.0f;
     };
     Ray playerRay(float halfLength) const;
+    bool cast(const Ray& ray, LayerMask mask) const;
+    static void describeRay(DebugShapes& shapes, const Ray& ray);
+
+private:
     Ray downRay(float length) const;
     Ray sideRay(float length) const;
-    bool cast(const Ray& ray, LayerMask mask) const;
 };
 
 } // namespace sky

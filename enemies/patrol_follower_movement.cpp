@@ -59,8 +59,8 @@ void PatrolFollowerMovement::MovementManager() {
     const Vec2 at = transform().position();
     const Vec2 target = player->position();
     const float distance = (target - at).length();
-    onGround = static_cast<bool>(world().physics().raycast(at, kDown, downRaycast, groundLayer));
-    nextGround = castNextGroundRay();
+    onGround = cast(standingRay(), groundLayer);
+    nextGround = cast(nextGroundRay(), groundLayer);
     if (!nextGround) {
         ChangeDirection();
     }
@@ -77,8 +77,8 @@ void PatrolFollowerMovement::MovementManager() {
         return;
     }
 
-    if (castAheadRay(0.0f, kWallRayLength)) {
-        if (castAheadRay(kHighRayHeight, kHighRayLength)) {
+    if (cast(aheadRay(0.0f, kWallRayLength), groundLayer)) {
+        if (cast(aheadRay(kHighRayHeight, kHighRayLength), groundLayer)) {
             ChangeDirection();
             return;
         }
@@ -123,19 +123,25 @@ enemy_kit::AttackCircle PatrolFollowerMovement::attackCircle() const {
 
 void PatrolFollowerMovement::debugShapes(DebugShapes& shapes) const {
     enemy_kit::describe(shapes, transform().position(), attackCircle());
+    for (const Ray& ray : {standingRay(), nextGroundRay(), aheadRay(0.0f, kWallRayLength),
+                           aheadRay(kHighRayHeight, kHighRayLength)}) {
+        describeRay(shapes, ray);
+    }
 }
 
-bool PatrolFollowerMovement::castNextGroundRay() const {
+GroundEnemy::Ray PatrolFollowerMovement::standingRay() const {
+    return {transform().position(), kDown, downRaycast};
+}
+
+GroundEnemy::Ray PatrolFollowerMovement::nextGroundRay() const {
     const Vec2 ahead =
         transform().position() + Vec2{kNextGroundAhead * static_cast<float>(direction), 0.0f};
-    return static_cast<bool>(
-        world().physics().raycast(ahead, kDown, kNextGroundLength, groundLayer));
+    return {ahead, kDown, kNextGroundLength};
 }
 
-bool PatrolFollowerMovement::castAheadRay(float height, float length) const {
-    const Vec2 from = transform().position() + Vec2{0.0f, height};
-    const Vec2 ahead{static_cast<float>(direction), 0.0f};
-    return static_cast<bool>(world().physics().raycast(from, ahead, length, groundLayer));
+GroundEnemy::Ray PatrolFollowerMovement::aheadRay(float height, float length) const {
+    return {
+        transform().position() + Vec2{0.0f, height}, {static_cast<float>(direction), 0.0f}, length};
 }
 
 // Standing on the ground it is held where it is, so a player pressing against it cannot shove it

@@ -38,9 +38,10 @@ private:
     void AnimationManager();
     Routine attackCounter();
 
-    // The ground a step ahead, and what stands in front at the enemy's height and higher up.
-    bool castNextGroundRay() const;
-    bool castAheadRay(float height, float length) const;
+    // The ground under it and a step ahead, and what stands in front at its height and higher.
+    Ray standingRay() const;
+    Ray nextGroundRay() const;
+    Ray aheadRay(float height, float length) const;
     void strikeStance(float verticalSpeed);
     void run(Vec2 velocity);
 

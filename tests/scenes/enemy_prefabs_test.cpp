@@ -1,8 +1,10 @@
 #include "enemies/enemy_health.hpp"
+#include "enemies/enemy_kit.hpp"
 #include "level/drop_script.hpp"
 #include "platform/animator.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/collider2d.hpp"
+#include "platform/debug_shapes.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "rules/layers.hpp"
@@ -98,6 +100,15 @@ TEST(EnemyPrefabsTest, EveryKindSpawnsWithWhatEveryEnemyHas) {
         EXPECT_EQ(drop->minItems, kMinItems);
         EXPECT_EQ(drop->maxItems, kMaxItems);
     }
+
+    // The designer's overlay shows every kind's attack circle, whichever behaviour it has.
+    DebugShapes shapes;
+    collectDebugShapes(level.world, shapes);
+    std::size_t attackCircles = 0;
+    for (const DebugShapes::Circle& circle : shapes.circles) {
+        attackCircles += circle.colour == enemy_kit::kAttackColour ? 1 : 0;
+    }
+    EXPECT_EQ(attackCircles, kinds.size());
 }
 
 // An enemy made anywhere else would miss what the shared builder gives every kind.
