@@ -6,8 +6,8 @@
 #include "player/player_health.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/enemy_scene.hpp"
 #include "support/game_level.hpp"
-#include "support/play_scene.hpp"
 #include "support/test_paths.hpp"
 
 #include <cmath>
@@ -21,11 +21,14 @@
 namespace sky {
 namespace {
 
+using test::controllerWith;
+using test::framesFor;
+using test::kPlayerBox;
+
 constexpr float kFrame = GameTime::kFixedDeltaTime;
 constexpr int kLeft = enemy_kit::kLeft;
 constexpr int kRight = enemy_kit::kRight;
 constexpr Vec2 kCrawlerBox{1.1f, 0.6f};
-constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kStandY = kCrawlerBox.y / 2.0f; // the centre of a crawler standing on y = 0
 constexpr float kSpeed = 2.0f;
 constexpr float kAttackDistance = 1.5f;
@@ -49,10 +52,6 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }
 };
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
-
 std::shared_ptr<const AnimatorController> controller() {
     AnimatorController c;
     c.addTrigger(kAttack);
@@ -61,30 +60,14 @@ std::shared_ptr<const AnimatorController> controller() {
     return std::make_shared<const AnimatorController>(std::move(c));
 }
 
-std::shared_ptr<const AnimatorController> playerController() {
-    AnimatorController c;
-    c.addTrigger("Dead");
-    c.addState({"idle", {}});
-    return std::make_shared<const AnimatorController>(std::move(c));
-}
-
 // A crawler and a player the cases put wherever they need, frame by frame. The player is a fixed
 // box with its health that does not collide with the crawler, so it may stand anywhere.
-class CrawlerScene : public test::PlaySceneTest {
+class CrawlerScene : public test::EnemySceneTest {
 protected:
     FollowOnPlatform* crawler = nullptr;
     Rigidbody2D* body = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* health = nullptr;
-
-    void SetUp() override {
-        PlaySceneTest::SetUp();
-        world.physics().ignoreLayerCollision(kPlayerLayer, kEnemyLayer);
-        // Every strike that lands then costs a life, so the lives count the strikes.
-        prefs.SetFloat(progress::kInvincibility, 0.0f);
-    }
 
     void addCrawler(Vec2 at) {
         World::BuildScope build(world);
@@ -110,18 +93,6 @@ protected:
         crawler->groundLayer = rules::kGroundMask;
         crawler->PlayerRaycastLength = kPlayerRay;
         crawler->GroundRaycastLength = kGroundRay;
-    }
-
-    void addPlayer(Vec2 at) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(tags::kPlayer);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        o.addComponent<BoxCollider2D>().size = kPlayerBox;
-        o.addComponent<Animator>().controller = playerController();
-        health = &o.addComponent<PlayerHealth>();
-        player = &o;
     }
 
     // The usual scene: a floor from left to right, the crawler standing on it at x, the player

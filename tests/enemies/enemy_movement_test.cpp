@@ -8,7 +8,7 @@
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
-#include "support/play_scene.hpp"
+#include "support/enemy_scene.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +20,14 @@
 namespace sky {
 namespace {
 
+using test::controllerWith;
+using test::framesFor;
+using test::kPlayerBox;
+
 constexpr float kFrame = GameTime::kFixedDeltaTime;
 constexpr int kLeft = enemy_kit::kLeft;
 constexpr int kRight = enemy_kit::kRight;
 constexpr Vec2 kWalkerBox{0.9f, 0.8f};
-constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kStandY = kWalkerBox.y / 2.0f; // the centre of a walker standing on y = 0
 constexpr float kSpeed = 2.0f;
 constexpr float kAttackOffset = 0.6f;
@@ -49,46 +52,14 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }
 };
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
-
-std::shared_ptr<const AnimatorController> controllerWith(const char* trigger) {
-    AnimatorController c;
-    c.addTrigger(trigger);
-    c.addState({"idle", {}});
-    return std::make_shared<const AnimatorController>(std::move(c));
-}
-
 // A walker and a player that the cases put wherever they need, frame by frame. The player is a
 // fixed box with its health; it does not collide with the walker, so it may stand inside it.
-class WalkerScene : public test::PlaySceneTest {
+class WalkerScene : public test::EnemySceneTest {
 protected:
     EnemyMovement* walker = nullptr;
     Rigidbody2D* body = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* health = nullptr;
-
-    void SetUp() override {
-        PlaySceneTest::SetUp();
-        world.physics().ignoreLayerCollision(kPlayerLayer, kEnemyLayer);
-        // Every strike that lands then costs a life, so the lives count the strikes.
-        prefs.SetFloat(progress::kInvincibility, 0.0f);
-    }
-
-    // The start direction comes from the shared generator: seed it so the draw gives `facing`.
-    void drawFirst(int facing) {
-        const int wanted = facing == kRight ? 0 : 1;
-        for (std::uint64_t seed = 0;; ++seed) {
-            Random probe(seed);
-            if (probe.range(0, 2) == wanted) {
-                world.random().setSeed(seed);
-                return;
-            }
-        }
-    }
 
     void addWalker(Vec2 at, int facing) {
         drawFirst(facing);
@@ -114,27 +85,6 @@ protected:
         walker->RCPlength = kPlayerRay;
         walker->RCDlength = kDownRay;
         walker->RCSlength = kSideRay;
-    }
-
-    void addPlayer(Vec2 at) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(tags::kPlayer);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        o.addComponent<BoxCollider2D>().size = kPlayerBox;
-        o.addComponent<Animator>().controller = controllerWith("Dead");
-        health = &o.addComponent<PlayerHealth>();
-        player = &o;
-    }
-
-    // A block of ground from x = left to right and y = bottom to top.
-    void addWall(float left, float right, float bottom, float top) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Wall");
-        o.setLayer(kGroundLayer);
-        o.transform().setPosition({(left + right) / 2.0f, (bottom + top) / 2.0f});
-        o.addComponent<BoxCollider2D>().size = {right - left, top - bottom};
     }
 
     // The usual scene: a wide floor, the walker standing on it at x = 0, the player near it.
@@ -285,7 +235,7 @@ class WalkerWallTest : public WalkerScene, public ::testing::WithParamInterface<
 TEST_P(WalkerWallTest, TurnsRightTheFirstFrameTheSideRayReachesAWall) {
     const float face = -GetParam();
     standOnFloor(kLeft);
-    addWall(face - 1.0f, face, 0.0f, 2.0f);
+    addGround(face - 1.0f, face, 0.0f, 2.0f);
     float before = walkerAt().x;
     for (int i = 0; i < 120; ++i) {
         frameWithPlayerAt(kOverhead);

@@ -7,8 +7,8 @@
 #include "player/player_health.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/enemy_scene.hpp"
 #include "support/game_level.hpp"
-#include "support/play_scene.hpp"
 #include "support/tiled_json.hpp"
 
 #include <algorithm>
@@ -22,11 +22,13 @@
 namespace sky {
 namespace {
 
-constexpr float kFrame = GameTime::kFixedDeltaTime;
+using test::controllerWith;
+using test::framesFor;
+using test::kPlayerBox;
+
 constexpr int kLeft = enemy_kit::kLeft;
 constexpr int kRight = enemy_kit::kRight;
 constexpr Vec2 kFrogBox{0.8f, 0.7f};
-constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kStandY = kFrogBox.y / 2.0f; // the centre of a frog standing on y = 0
 constexpr float kSpeed = 2.0f;
 constexpr float kJumpForce = 7.0f;
@@ -52,9 +54,6 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }
 };
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
 // A wait of no time still ends only in the next frame.
 int waitFrames(float seconds) {
     return std::max(1, framesFor(seconds));
@@ -68,30 +67,14 @@ std::shared_ptr<const AnimatorController> frogAnimator() {
     return std::make_shared<const AnimatorController>(std::move(c));
 }
 
-std::shared_ptr<const AnimatorController> playerAnimator() {
-    AnimatorController c;
-    c.addTrigger("Dead");
-    c.addState({"idle", {}});
-    return std::make_shared<const AnimatorController>(std::move(c));
-}
-
 // A frog and a player the cases put wherever they need, frame by frame. The player is a fixed
 // box with its health; it does not collide with the frog, so it may stand inside it.
-class FrogScene : public test::PlaySceneTest {
+class FrogScene : public test::EnemySceneTest {
 protected:
     PatrolFollowerMovement* frog = nullptr;
     Rigidbody2D* body = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* health = nullptr;
-
-    void SetUp() override {
-        PlaySceneTest::SetUp();
-        world.physics().ignoreLayerCollision(kPlayerLayer, kEnemyLayer);
-        // Every strike that lands then costs a life, so the lives count the strikes.
-        prefs.SetFloat(progress::kInvincibility, 0.0f);
-    }
 
     void addFrog(Vec2 at) {
         World::BuildScope build(world);
@@ -115,27 +98,6 @@ protected:
         frog->downRaycast = kDownRay;
         frog->groundLayer = 1u << kGroundLayer;
         frog->playerLayer = 1u << kPlayerLayer;
-    }
-
-    void addPlayer(Vec2 at) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(tags::kPlayer);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        o.addComponent<BoxCollider2D>().size = kPlayerBox;
-        o.addComponent<Animator>().controller = playerAnimator();
-        health = &o.addComponent<PlayerHealth>();
-        player = &o;
-    }
-
-    // A block of ground from x = left to right and y = bottom to top.
-    void addBlock(float left, float right, float bottom, float top) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Block");
-        o.setLayer(kGroundLayer);
-        o.transform().setPosition({(left + right) / 2.0f, (bottom + top) / 2.0f});
-        o.addComponent<BoxCollider2D>().size = {right - left, top - bottom};
     }
 
     // The usual scene: a wide floor, the frog standing on it at x = 0, the player near it.
@@ -371,7 +333,7 @@ class FrogObstacleTest : public FrogScene, public ::testing::WithParamInterface<
 TEST_P(FrogObstacleTest, HopsLowObstaclesAndTurnsAtHighOnes) {
     const ObstacleCase& c = GetParam();
     addFloor(kFloorLeft, kFloorRight);
-    addBlock(kFace, kFace + kBlockWidth, c.bottom, c.top);
+    addGround(kFace, kFace + kBlockWidth, c.bottom, c.top);
     addFrog({0.0f, kStandY});
     addPlayer({0.0f, 8.0f});
     std::optional<std::int64_t> jumped;
@@ -419,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, FrogObstacleTest,
 // Falling beside a low block it does not hop, nor run; it hops once its ground ray finds ground.
 TEST_F(FrogScene, NeverHopsInTheAir) {
     addFloor(kFloorLeft, kFloorRight);
-    addBlock(0.8f, 1.8f, 0.0f, 1.0f);
+    addGround(0.8f, 1.8f, 0.0f, 1.0f);
     addFrog({0.0f, 0.95f});
     addPlayer({0.0f, 8.0f});
     bool landed = false;

@@ -8,8 +8,8 @@
 #include "player/player_health.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/enemy_scene.hpp"
 #include "support/game_level.hpp"
-#include "support/play_scene.hpp"
 #include "support/tiled_json.hpp"
 
 #include <cmath>
@@ -21,11 +21,14 @@
 namespace sky {
 namespace {
 
+using test::controllerWith;
+using test::framesFor;
+using test::kPlayerBox;
+
 constexpr float kFrame = GameTime::kFixedDeltaTime;
 constexpr int kLeft = enemy_kit::kLeft;
 constexpr int kRight = enemy_kit::kRight;
 constexpr Vec2 kKnightBox{0.7f, 1.1f};
-constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kStandY = kKnightBox.y / 2.0f; // the centre of a knight standing on y = 0
 constexpr float kSpeed = 2.0f;
 constexpr float kAttackSpeed = 0.3f;
@@ -49,39 +52,14 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }
 };
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
-
 // A knight and a player that the cases put wherever they need, frame by frame. The player is a
 // fixed box with its health; it does not collide with the knight, so it may stand inside it.
-class KnightScene : public test::PlaySceneTest {
+class KnightScene : public test::EnemySceneTest {
 protected:
     PatrolEnemyMovement* knight = nullptr;
     Rigidbody2D* body = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* health = nullptr;
-
-    void SetUp() override {
-        PlaySceneTest::SetUp();
-        world.physics().ignoreLayerCollision(kPlayerLayer, kEnemyLayer);
-        // Every strike that lands then costs a life, so the lives count the strikes.
-        prefs.SetFloat(progress::kInvincibility, 0.0f);
-    }
-
-    // The start direction comes from the shared generator: seed it so the draw gives `facing`.
-    void drawFirst(int facing) {
-        const int wanted = facing == kRight ? 0 : 1;
-        for (std::uint64_t seed = 0;; ++seed) {
-            Random probe(seed);
-            if (probe.range(0, 2) == wanted) {
-                world.random().setSeed(seed);
-                return;
-            }
-        }
-    }
 
     void addKnight(Vec2 at, int facing) {
         drawFirst(facing);
@@ -111,30 +89,6 @@ protected:
         knight->RCPlength = kPlayerRay;
         knight->RCDlength = kDownRay;
         knight->RCSlength = kSideRay;
-    }
-
-    void addPlayer(Vec2 at) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(tags::kPlayer);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        o.addComponent<BoxCollider2D>().size = kPlayerBox;
-        AnimatorController c;
-        c.addTrigger("Dead");
-        c.addState({"idle", {}});
-        o.addComponent<Animator>().controller =
-            std::make_shared<const AnimatorController>(std::move(c));
-        health = &o.addComponent<PlayerHealth>();
-        player = &o;
-    }
-
-    void addWall(float left, float right, float bottom, float top) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Wall");
-        o.setLayer(kGroundLayer);
-        o.transform().setPosition({(left + right) / 2.0f, (bottom + top) / 2.0f});
-        o.addComponent<BoxCollider2D>().size = {right - left, top - bottom};
     }
 
     // The knight standing on a floor at x = 0, the player where the case puts it.
@@ -284,7 +238,7 @@ TEST_F(KnightScene, TurnsAtAnEdgeOnlyWhileItDoesNotSeeThePlayer) {
 
 TEST_F(KnightScene, TurnsBackAtAWallWhilePatrolling) {
     constexpr float kWallLeft = 2.0f;
-    addWall(kWallLeft, kWallLeft + 1.0f, 0.0f, 3.0f);
+    addGround(kWallLeft, kWallLeft + 1.0f, 0.0f, 3.0f);
     standOnFloor(kRight);
     bool turned = false;
     for (int i = 0; i < 120 && !turned; ++i) {

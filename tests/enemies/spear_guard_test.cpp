@@ -5,8 +5,8 @@
 #include "player/player_health.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/enemy_scene.hpp"
 #include "support/game_level.hpp"
-#include "support/play_scene.hpp"
 #include "support/test_paths.hpp"
 
 #include <algorithm>
@@ -21,8 +21,11 @@
 namespace sky {
 namespace {
 
+using test::controllerWith;
+using test::framesFor;
+using test::kPlayerBox;
+
 constexpr float kFrame = GameTime::kFixedDeltaTime;
-constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 // Chosen so that reach lies exactly on a 3-4-5 triangle: 1.5, 2 and 2.5 are exact in floats.
 constexpr float kDistance = 2.5f;
 constexpr float kAttackDelay = 1.2f;
@@ -40,35 +43,22 @@ struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }
 };
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
-
 // A wait of no time still ends only in the next frame.
 int waitFrames(float seconds) {
     return std::max(1, framesFor(seconds));
 }
 
-std::shared_ptr<const AnimatorController> controllerWith(const char* trigger) {
-    AnimatorController c;
-    c.addTrigger(trigger);
-    c.addState({"idle", {}});
-    return std::make_shared<const AnimatorController>(std::move(c));
-}
-
 // A guard at the origin with nothing under it, and a player box with its health that the cases
 // put wherever they need, frame by frame. Every strike that lands costs a life.
-class GuardScene : public test::PlaySceneTest {
+class GuardScene : public test::EnemySceneTest {
 protected:
     GameObject* guardObject = nullptr;
     StandPatrolEnemyMovement* guard = nullptr;
     SpriteRenderer* sprite = nullptr;
     Animator* anim = nullptr;
-    GameObject* player = nullptr;
-    PlayerHealth* health = nullptr;
 
     void SetUp() override {
-        PlaySceneTest::SetUp();
+        EnemySceneTest::SetUp();
         prefs.SetFloat(progress::kInvincibility, 0.0f);
     }
 
@@ -88,18 +78,6 @@ protected:
         guard->yOffset = kYOffset;
         guard->playerLayer = 1u << kPlayerLayer;
         guardObject = &o;
-    }
-
-    void addPlayer(Vec2 at) {
-        World::BuildScope build(world);
-        GameObject& o = world.createObject("Player");
-        o.setTag(tags::kPlayer);
-        o.setLayer(kPlayerLayer);
-        o.transform().setPosition(at);
-        o.addComponent<BoxCollider2D>().size = kPlayerBox;
-        o.addComponent<Animator>().controller = controllerWith("Dead");
-        health = &o.addComponent<PlayerHealth>();
-        player = &o;
     }
 
     // A small box on the player's layer, away from the player's middle: what a circle there
