@@ -8,10 +8,10 @@
 
 namespace sky::scenes {
 
-// A sound the build made, by name ("jump_1" is sounds/jump_1.wav); none without a sound device.
+// A sound the build made, by name ("jump_1" is sounds/jump_1.ogg); none without a sound device.
 inline ClipId soundClip(World& world, const std::string& name) {
     AudioDevice* audio = world.audio();
-    return audio ? audio->loadClip("sounds/" + name + ".wav") : ClipId{};
+    return audio ? audio->loadClip("sounds/" + name + ".ogg") : ClipId{};
 }
 
 // stem_1 to stem_count.
