@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
     "               [--window-size WxH] [--debug-draw]\n"
-    "       skyvale --check-levels\n"
+    "       skyvale --check-levels [FILE...]\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
 constexpr char kSizeSeparator = 'x';
@@ -173,8 +173,11 @@ Command parseCommandLine(int argc, char** argv) {
     auto* sizeOption =
         cli.add_option("--window-size", windowSize, "window size, WIDTHxHEIGHT (1280x720)")
             ->check(kWindowSize);
-    cli.add_flag("--check-levels", run.checkLevels,
-                 "check every listed level and exit (2 on the first bad one)");
+    auto* checkOption =
+        cli.add_option("--check-levels", run.levelsToCheck,
+                       "check the level files given, or every listed level without one, and exit "
+                       "(2 on the first bad one)")
+            ->expected(0, -1);
     cli.get_option("--windowed")->excludes("--fullscreen");
     // A screenshot due after the run has stopped would never be taken.
     cli.final_callback([&] {
@@ -261,6 +264,11 @@ Command parseCommandLine(int argc, char** argv) {
     }
     if (*levelFileOption) {
         run.levelFile = levelFile;
+    }
+    run.checkLevels = static_cast<bool>(*checkOption);
+    // Given alone, the option holds one empty text: no files, so the list is checked.
+    if (run.levelsToCheck == std::vector<std::string>{""}) {
+        run.levelsToCheck.clear();
     }
     return run;
 }

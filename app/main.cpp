@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     const RunOptions& options = std::get<RunOptions>(command);
     if (options.checkLevels) {
-        return scenes::checkShippedLevels(std::cout, std::cerr);
+        return scenes::checkLevelsCommand(options.levelsToCheck, std::cout, std::cerr);
     }
     if (options.levelFile) {
         if (const auto problem = scenes::levelFileProblem(*options.levelFile)) {

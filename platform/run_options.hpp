@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sky {
 
@@ -24,10 +25,11 @@ struct RunOptions {
     double screenshotAtSeconds = 0.0;
     std::optional<int> level;             // play this level at once
     std::optional<std::string> levelFile; // play a level file that is not in the list
-    bool checkLevels = false;             // validate every listed level and stop
-    bool autoplay = false;                // a built-in player plays the level
-    bool debugDraw = false;               // wire shapes of what the enemies and player cast
-    int windowWidth = 1280;               // the window, or the headless screen of a screenshot
+    bool checkLevels = false;             // validate levels and stop: these, or the listed ones
+    std::vector<std::string> levelsToCheck;
+    bool autoplay = false;  // a built-in player plays the level
+    bool debugDraw = false; // wire shapes of what the enemies and player cast
+    int windowWidth = 1280; // the window, or the headless screen of a screenshot
     int windowHeight = 720;
 };
 

@@ -97,15 +97,16 @@ void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettin
     }
 }
 
-std::string decorationLooks() {
-    std::string names;
+std::vector<std::string> decorationLooks() {
+    std::vector<std::string> looks;
     for (const DecorationLook& d : kDecorations) {
-        names += (names.empty() ? "`" : ", `") + std::string(d.look) + "`";
+        looks.emplace_back(d.look);
     }
-    return names;
+    return looks;
 }
 
 void buildDecoration(GameObject& o, const PrefabSettings& s, SpriteLibrary& sprites) {
+    // The level's check keeps the look among those listed.
     const std::string& look = s.get<std::string>("look");
     const char* frame = kDecorations.front().frame;
     for (const DecorationLook& d : kDecorations) {
@@ -133,7 +134,9 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
               {"maxItems", look.maxItems, "One more than the most items inside.", kItemsRange}},
              [shared, look](GameObject& o, const PrefabSettings& s) {
                  buildContainer(o, look, s, *shared);
-             }});
+             },
+             {},
+             itemsInOrder});
     }
     prefabs.add({"Pump",
                  "A garden pump, tagged `Pump`: a strike works its handle; nothing breaks.",
@@ -149,14 +152,17 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
                      reach.size = kPumpReach;
                      reach.offset = {0.0f, kPumpReach.y / 2.0f};
                  }});
-    prefabs.add(
-        {"Decoration",
-         "A plant or stone that drops to the ground at the start and stays there.",
-         {{"look", std::string(kDecorations.front().look), "One of " + decorationLooks() + "."},
-          {"fixed", false, "Stays where it is placed instead of dropping."}},
-         [shared](GameObject& o, const PrefabSettings& s) {
-             buildDecoration(o, s, shared->animators->sprites());
-         }});
+    prefabs.add({"Decoration",
+                 "A plant or stone that drops to the ground at the start and stays there.",
+                 {{"look",
+                   std::string(kDecorations.front().look),
+                   "Which plant or stone it shows.",
+                   {},
+                   decorationLooks()},
+                  {"fixed", false, "Stays where it is placed instead of dropping."}},
+                 [shared](GameObject& o, const PrefabSettings& s) {
+                     buildDecoration(o, s, shared->animators->sprites());
+                 }});
 }
 
 } // namespace sky

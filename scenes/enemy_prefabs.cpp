@@ -117,10 +117,10 @@ void addEnemy(PrefabRegistry& prefabs, const std::shared_ptr<Parts>& parts, cons
         {look.prefab,
          std::string(look.what) + " Enemy kind " + std::to_string(look.index) + " of the gallery.",
          std::move(settings),
-         [parts, look, configure = std::move(behaviour.configure)](GameObject& o,
-                                                                   const PrefabSettings& s) {
-             buildEnemy(o, look, configure, s, *parts);
-         }});
+         [parts, look, configure = std::move(behaviour.configure)](
+             GameObject& o, const PrefabSettings& s) { buildEnemy(o, look, configure, s, *parts); },
+         {},
+         itemsInOrder});
 }
 
 // ---------------------------------------------------------------- walkers (EnemyMovement)

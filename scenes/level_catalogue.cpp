@@ -9,8 +9,6 @@
 #include "scenes/prefab_registry.hpp"
 #include "scenes/tiled_map.hpp"
 
-#include <array>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -18,23 +16,6 @@ namespace sky::scenes {
 namespace {
 
 using MapReader = std::function<TiledMap()>;
-
-constexpr std::size_t kReadChunk = 64 * 1024;
-
-// Stops once past what a level may hold, so /dev/zero is refused like any file too big.
-TiledMap readOwnFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw LevelError(std::string(fileNameOf(path)), "", "", "cannot be read");
-    }
-    std::string text;
-    std::array<char, kReadChunk> chunk{};
-    while (text.size() <= MapLimits::kFileBytes &&
-           (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)) {
-        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    return parseTiledMap(text, fileNameOf(path));
-}
 
 TemplateRef levelTemplate(World& world, const std::shared_ptr<const PrefabRegistry>& prefabs,
                           const std::string& name, MapReader read, int groundLayer) {
@@ -55,7 +36,7 @@ std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::s
     if (levelFile) {
         const std::string path = *levelFile;
         levels.push_back(levelTemplate(
-            world, prefabs, path, [path] { return readOwnFile(path); }, groundLayer));
+            world, prefabs, path, [path] { return loadTiledMapFile(path); }, groundLayer));
         return levels;
     }
     const LevelList list = LevelList::load();
@@ -72,18 +53,28 @@ std::optional<std::string> levelFileProblem(const std::string& path) {
     PrefabRegistry prefabs;
     registerLevelPrefabs(prefabs, sprites);
     try {
-        prefabs.validate(readOwnFile(path));
+        checkLevel(loadTiledMapFile(path), prefabs, sprites);
     } catch (const LevelError& error) {
         return error.what();
     }
     return std::nullopt;
 }
 
-int checkShippedLevels(std::ostream& out, std::ostream& err) {
+int checkLevelsCommand(const std::vector<std::string>& files, std::ostream& out,
+                       std::ostream& err) {
     SpriteLibrary sprites(nullptr);
     PrefabRegistry prefabs;
     registerLevelPrefabs(prefabs, sprites);
-    return checkLevels(prefabs, out, err);
+    if (!files.empty()) {
+        return checkLevels(levelFiles(files), prefabs, sprites, out, err);
+    }
+    try {
+        return checkLevels(listedLevels(LevelList::load(), readLevelFile), prefabs, sprites, out,
+                           err);
+    } catch (const LevelError& e) {
+        err << e.what() << '\n';
+        return kLevelsRefused;
+    }
 }
 
 } // namespace sky::scenes

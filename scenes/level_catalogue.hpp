@@ -19,8 +19,9 @@ namespace sky::scenes {
 std::vector<TemplateRef> levelTemplates(World& world, const std::optional<std::string>& levelFile,
                                         int groundLayer);
 
-// `skyvale --check-levels`: every listed level against the game's prefabs.
-int checkShippedLevels(std::ostream& out, std::ostream& err);
+// `skyvale --check-levels [FILE...]`: the files given, or every listed level when none is,
+// against the game's prefabs.
+int checkLevelsCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 
 // A level file given on the command line, checked before anything starts: the reason it cannot
 // be played, or nothing.

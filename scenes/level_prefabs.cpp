@@ -43,7 +43,7 @@ TemplateRef flameEffect(std::shared_ptr<AnimatorCache> animators) {
 void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
     SpriteLibrary* library = &sprites;
     prefabs.add(
-        {"EndGame",
+        {std::string(kEndGamePrefab),
          "The level's end, tagged `End game`: a trigger the size of the rectangle (2 x 3 tiles "
          "when placed as a point), the gate standing at its bottom.",
          {},

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <string_view>
+
 namespace sky {
 
 class PrefabRegistry;
+
+// The prefab every level has exactly one of: where it is won.
+inline constexpr std::string_view kEndGamePrefab = "EndGame";
 class SpriteLibrary;
 
 // Every prefab the levels place: the end gate, coins, gems, hearts and potions, flames, signs and

@@ -14,6 +14,17 @@
 
 namespace sky {
 
+std::optional<SettingProblem> itemsInOrder(const PrefabSettings& settings) {
+    const int fewest = settings.get<int>("minItems");
+    const int bound = settings.get<int>("maxItems");
+    if (fewest <= bound) {
+        return std::nullopt;
+    }
+    return SettingProblem{"minItems", std::to_string(fewest) + " is above maxItems " +
+                                          std::to_string(bound) +
+                                          ": the fewest items may not exceed the most"};
+}
+
 Loot::Loot(SpriteLibrary& sprites) {
     SpriteLibrary* library = &sprites;
     for (const PickupKind& kind : kPickupKinds) {

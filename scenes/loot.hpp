@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ class SpriteLibrary;
 
 // What a level may ask of a drop: more items would flood the level with bodies.
 inline constexpr SettingRange kItemsRange{0.0, 50.0};
+
+// maxItems is one more than the most items, so a drop needs minItems at most maxItems: the rule
+// of every prefab that takes both.
+std::optional<SettingProblem> itemsInOrder(const PrefabSettings& settings);
 
 // The templates of dropped items, one per pick-up kind and named after its tag, so that a dropped
 // potion is a "Ground potion(Clone)". A copy flies on its own body with no collider until the

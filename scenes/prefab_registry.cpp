@@ -58,6 +58,14 @@ std::string cell(std::string_view text) {
     return out;
 }
 
+std::string choicesText(const std::vector<std::string>& choices) {
+    std::string text = "one of";
+    for (const std::string& choice : choices) {
+        text += (&choice == &choices.front() ? " `" : ", `") + choice + "`";
+    }
+    return text;
+}
+
 [[noreturn]] void refuseProperty(const TiledMap& map, const MapObject& object,
                                  std::string_view name, const std::string& problem) {
     throw LevelError(map.fileName, LevelError::objectLabel(object.id, object.name),
@@ -104,6 +112,12 @@ void PrefabRegistry::add(Prefab prefab) {
                                         "\": the range " + rangeText(s->range) +
                                         " is for a number, its default among them");
         }
+        const auto* text = std::get_if<std::string>(&s->defaultValue);
+        if (!s->choices.empty() &&
+            (!text || std::find(s->choices.begin(), s->choices.end(), *text) == s->choices.end())) {
+            throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
+                                        "\": choices are texts, its default among them");
+        }
         if (const auto* object = std::get_if<ObjectRef>(&s->defaultValue);
             object && !object->none()) {
             throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
@@ -147,10 +161,9 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
     for (const PrefabSetting& s : prefab.settings) {
         settings.values.emplace(s.name, s.defaultValue);
     }
-    const auto rangeOf = [&prefab](const std::string& name) {
-        return std::find_if(prefab.settings.begin(), prefab.settings.end(),
-                            [&](const PrefabSetting& s) { return s.name == name; })
-            ->range;
+    const auto declared = [&prefab](const std::string& name) -> const PrefabSetting& {
+        return *std::find_if(prefab.settings.begin(), prefab.settings.end(),
+                             [&](const PrefabSetting& s) { return s.name == name; });
     };
     for (const auto& property : object.properties) {
         const std::string& name = property.first;
@@ -172,10 +185,22 @@ PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject&
         } else {
             setting->second = value;
         }
-        const SettingRange range = rangeOf(name);
+        const PrefabSetting& declaration = declared(name);
+        const SettingRange range = declaration.range;
         if (const std::optional<double> number = numberOf(setting->second);
             number && (*number < range.low || *number > range.high)) {
             fail("expected " + rangeText(range) + ", got " + valueText(setting->second));
+        }
+        const std::vector<std::string>& choices = declaration.choices;
+        if (!choices.empty() &&
+            std::find(choices.begin(), choices.end(), std::get<std::string>(setting->second)) ==
+                choices.end()) {
+            fail("expected " + choicesText(choices) + ", got " + valueText(setting->second));
+        }
+    }
+    if (prefab.check) {
+        if (const std::optional<SettingProblem> problem = prefab.check(settings)) {
+            refuseProperty(map, object, problem->setting, problem->problem);
         }
     }
     return settings;
@@ -187,7 +212,9 @@ std::string PrefabRegistry::markdownReference() const {
     for (const Prefab& prefab : prefabs_) {
         table += "| `" + prefab.name + "` | | | | " + cell(prefab.meaning) + " |\n";
         for (const PrefabSetting& s : prefab.settings) {
-            const std::string range = s.range.narrowed() ? ", " + rangeText(s.range) : "";
+            const std::string range = s.range.narrowed()   ? ", " + rangeText(s.range)
+                                      : !s.choices.empty() ? ", " + choicesText(s.choices)
+                                                           : "";
             table += "| | `" + s.name + "` | " + std::string(propertyTypeName(s.defaultValue)) +
                      range + " | `" + cell(valueText(s.defaultValue)) + "` | " + cell(s.meaning) +
                      " |\n";

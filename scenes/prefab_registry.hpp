@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,30 +52,41 @@ struct PrefabSetting {
     std::string name;
     PropertyValue defaultValue; // its alternative is the setting's type (an ObjectRef names none)
     std::string meaning;
-    SettingRange range = {}; // every number of the type unless the prefab narrows it
+    SettingRange range = {};               // every number of the type unless the prefab narrows it
+    std::vector<std::string> choices = {}; // when listed, the only texts a string setting may take
 };
+
+// A rule between settings of one object that their types and ranges cannot say.
+struct SettingProblem {
+    std::string setting; // the one a designer changes to mend it
+    std::string problem;
+};
+using PrefabCheck = std::function<std::optional<SettingProblem>(const PrefabSettings&)>;
 
 struct Prefab {
     std::string name; // the class objects give in Tiled
     std::string meaning;
     std::vector<PrefabSetting> settings;
     PrefabBuild build;
-    PrefabLink link = {}; // only for a prefab that refers to other objects
+    PrefabLink link = {};   // only for a prefab that refers to other objects
+    PrefabCheck check = {}; // only for a prefab with a rule between its settings
 };
 
 // The prefabs a level's objects may name, with the settings each takes.
 class PrefabRegistry {
 public:
     // std::invalid_argument for a name already taken (or PlayerStart's), a setting named twice, a
-    // range on a setting that is no number or leaves out its default, or an ObjectRef setting whose
-    // default names an object (ids belong to one map).
+    // range on a setting that is no number or leaves out its default, choices for a setting that
+    // is no string or leave out its default, or an ObjectRef setting whose default names an object
+    // (ids belong to one map).
     void add(Prefab prefab);
     const Prefab* find(std::string_view name) const;
     const std::vector<Prefab>& prefabs() const { return prefabs_; }
 
     // LevelError for the first object naming an unknown prefab or setting, giving a setting of
-    // another type (a whole number does for a float) or out of its range, or referring to an
-    // object the map does not have, to the PlayerStart or to itself.
+    // another type (a whole number does for a float), out of its range or not among its choices,
+    // breaking its prefab's check, or referring to an object the map does not have, to the
+    // PlayerStart or to itself.
     void validate(const TiledMap& map) const;
     // The object's settings over the prefab's defaults; throws as validate does.
     PrefabSettings settingsFor(const TiledMap& map, const MapObject& object) const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -182,11 +183,12 @@ std::string pixelsText(float pixels) {
 }
 
 // A coordinate or an extent in Tiled's pixels, `room` being what is left of the map there.
-float insideMap(const Node& node, float room) {
-    const float value = node.number();
-    if (value < 0.0f || value > room) {
+// `moved` is what the layers around the value add to it.
+float insideMap(const Node& node, float moved, float room) {
+    const float value = node.number() + moved;
+    if (!(value >= 0.0f && value <= room)) {
         node.fail("expected 0 to " + pixelsText(room) + " pixels, inside the map, got " +
-                  node.value().dump());
+                  node.value().dump() + (moved == 0.0f ? "" : " moved by " + pixelsText(moved)));
     }
     return value;
 }
@@ -284,8 +286,30 @@ void readTileset(const Node& tileset, TiledMap& map) {
     }
 }
 
+// Layers may be moved in Tiled, a group moving what it holds. Tiles move by whole tiles only, so
+// the grid the physics builds stays the one Tiled shows.
+struct LayerOffset {
+    Vec2 pixels;
+
+    LayerOffset within(const Node& layer) const {
+        return {pixels + Vec2{layer.numberOr("offsetx", 0.0f), layer.numberOr("offsety", 0.0f)}};
+    }
+};
+
+int wholeTiles(const Node& layer, std::string_view key, float pixels) {
+    const float tiles = pixels / static_cast<float>(TiledMap::kTilePixels);
+    if (tiles != std::floor(tiles) || std::abs(tiles) > MapLimits::kSide) {
+        layer.renamed(std::string(key))
+            .fail("a tile layer moves by whole tiles of " + std::to_string(TiledMap::kTilePixels) +
+                  " pixels (with its groups), not " + pixelsText(pixels));
+    }
+    return static_cast<int>(tiles);
+}
+
 // `placed` counts the non-empty cells of the map's tile layers so far.
-void readTileLayer(const Node& layer, TiledMap& map, int& placed) {
+void readTileLayer(const Node& layer, TiledMap& map, int& placed, LayerOffset offset) {
+    const int shiftColumns = wholeTiles(layer, "offsetx", offset.pixels.x);
+    const int shiftRows = wholeTiles(layer, "offsety", offset.pixels.y);
     if (layer.textOr("encoding", "csv") != "csv") {
         layer["encoding"].fail("expected csv");
     }
@@ -301,8 +325,7 @@ void readTileLayer(const Node& layer, TiledMap& map, int& placed) {
         data.fail("expected " + std::to_string(count) + " tiles, got " +
                   std::to_string(data.size()));
     }
-    TileLayer tiles{layer.textOr("name", ""), {}};
-    tiles.cells.reserve(count);
+    TileLayer tiles{layer.textOr("name", ""), std::vector<TileCell>(count)};
     for (std::size_t i = 0; i < count; ++i) {
         const Node value = data.at(i);
         const auto raw = static_cast<std::uint32_t>(
@@ -321,7 +344,17 @@ void readTileLayer(const Node& layer, TiledMap& map, int& placed) {
             value.fail("more than the " + std::to_string(MapLimits::kTiles) +
                        " tiles the tile layers of a map may have");
         }
-        tiles.cells.push_back(cell);
+        if (cell.gid == 0) {
+            continue;
+        }
+        const int column = static_cast<int>(i % map.width) + shiftColumns;
+        const int row = static_cast<int>(i / map.width) + shiftRows;
+        if (column < 0 || column >= map.width || row < 0 || row >= map.height) {
+            value.fail("the layer's offset moves tile " + std::to_string(cell.gid) + where +
+                       " out of the map");
+        }
+        tiles.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(map.width) +
+                    static_cast<std::size_t>(column)] = cell;
     }
     map.tileLayers.push_back(std::move(tiles));
 }
@@ -332,10 +365,15 @@ struct PlacedObject {
     Vec2 anchor;
 };
 
-PlacedObject readObject(const Node& entry, const TiledMap& map) {
+PlacedObject readObject(const Node& entry, const TiledMap& map, LayerOffset offset) {
     const int id = intInRange(entry["id"], 0, kIntMax);
     const std::string name = entry.textOr("name", "");
     const Node object = entry.asObject(LevelError::objectLabel(id, name));
+    // A template's object holds only what differs from it: the rest is in another file.
+    if (object.has("template")) {
+        object["template"].fail("an object from a template: export the map with "
+                                "--detach-templates (or Detach templates in the export options)");
+    }
     for (const char* shape : {"polygon", "polyline", "text", "gid"}) {
         if (object.has(shape)) {
             object[shape].fail("only rectangles and points place objects");
@@ -347,9 +385,10 @@ PlacedObject readObject(const Node& entry, const TiledMap& map) {
     // Inside the map, so nothing is placed where the physics cannot follow.
     const Vec2 mapPixels = Vec2{static_cast<float>(map.width), static_cast<float>(map.height)} *
                            static_cast<float>(TiledMap::kTilePixels);
-    const Vec2 corner{insideMap(object["x"], mapPixels.x), insideMap(object["y"], mapPixels.y)};
+    const Vec2 corner{insideMap(object["x"], offset.pixels.x, mapPixels.x),
+                      insideMap(object["y"], offset.pixels.y, mapPixels.y)};
     const auto extent = [&](std::string_view key, float room) {
-        return object.has(key) ? insideMap(object[key], room) : 0.0f;
+        return object.has(key) ? insideMap(object[key], 0.0f, room) : 0.0f;
     };
     const Vec2 pixels = object.flagOr("point", false)
                             ? Vec2{}
@@ -370,28 +409,35 @@ class LayerReader {
 public:
     explicit LayerReader(TiledMap& map) : map_(map) {}
 
-    // `depth` is the number of groups around these layers.
-    void read(const Node& layers, int depth) {
+    // `depth` is the number of groups around these layers. What Tiled hides is not played: a
+    // hidden layer, a hidden group's layers and a hidden object are left out.
+    void read(const Node& layers, int depth, LayerOffset around) {
         checkCount(layers, layers_ + layers.size(), MapLimits::kLayers, "layers", "a map");
         layers_ += layers.size();
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const Node layer = layers.at(i);
             const std::string type = layer["type"].text();
+            if (!layer.flagOr("visible", true)) {
+                continue;
+            }
+            const LayerOffset offset = around.within(layer);
             if (type == "tilelayer") {
-                readTileLayer(layer, map_, tiles_);
+                readTileLayer(layer, map_, tiles_, offset);
             } else if (type == "objectgroup") {
                 const Node list = layer["objects"];
                 checkCount(list, objects.size() + list.size(), MapLimits::kObjects, "objects",
                            "a map");
                 for (std::size_t o = 0; o < list.size(); ++o) {
-                    objects.push_back(readObject(list.at(o), map_));
+                    if (list.at(o).flagOr("visible", true)) {
+                        objects.push_back(readObject(list.at(o), map_, offset));
+                    }
                 }
             } else if (type == "group") {
                 if (depth == MapLimits::kGroupDepth) {
                     layer["type"].fail("groups may nest " + std::to_string(MapLimits::kGroupDepth) +
                                        " deep, no deeper");
                 }
-                read(layer["layers"], depth + 1);
+                read(layer["layers"], depth + 1, offset);
             } else {
                 layer["type"].fail("layer type " + type + " is not supported");
             }
@@ -529,7 +575,7 @@ TiledMap parseTiledMap(std::string_view text, std::string_view fileName) {
         readTileset(tilesets.at(i), map);
     }
     LayerReader layers(map);
-    layers.read(root["layers"], 0);
+    layers.read(root["layers"], 0, {});
     placeObjects(root, map, std::move(layers.objects));
     return map;
 }
@@ -549,6 +595,21 @@ std::string readLevelFile(std::string_view assetPath) {
 
 TiledMap loadTiledMap(std::string_view assetPath) {
     return parseTiledMap(readLevelFile(assetPath), fileNameOf(assetPath));
+}
+
+TiledMap loadTiledMapFile(const std::string& path) {
+    constexpr std::size_t kReadChunk = 64 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw LevelError(std::string(fileNameOf(path)), "", "", "cannot be read");
+    }
+    std::string text;
+    std::array<char, kReadChunk> chunk{};
+    while (text.size() <= MapLimits::kFileBytes &&
+           (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return parseTiledMap(text, fileNameOf(path));
 }
 
 } // namespace sky

@@ -131,6 +131,9 @@ struct TiledMap {
 // Both throw LevelError naming the file, the object and the field at fault.
 TiledMap parseTiledMap(std::string_view json, std::string_view fileName);
 TiledMap loadTiledMap(std::string_view assetPath);
+// A map file anywhere, read only up to what a level may hold, so /dev/zero is refused like any
+// file too big.
+TiledMap loadTiledMapFile(const std::string& path);
 
 // The text of a file under the asset root; LevelError naming the file when it cannot be read.
 std::string readLevelFile(std::string_view assetPath);

@@ -1,6 +1,7 @@
 #include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@ using nlohmann::json;
 using test::runSkyvale;
 using test::TempFolder;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 json shippedLevel() {
     std::ifstream in(std::filesystem::path(test::sourceDir()) / "assets/levels/level-0.tmj");
@@ -94,6 +96,10 @@ TEST(LevelsCommandLineTest, ABrokenLevelIsNamedAndExitsWithTwo) {
     std::filesystem::create_directories(assets.path() / "levels");
     std::filesystem::copy(std::filesystem::path(test::assetDir()) / "levels" / "level-0.tmj",
                           assets.path() / "levels" / "level-0.tmj");
+    for (const char* folder : {"sprites", "animators"}) {
+        std::filesystem::copy(std::filesystem::path(test::assetDir()) / folder,
+                              assets.path() / folder);
+    }
     {
         std::ofstream list(assets.path() / "levels" / "levels.json");
         list << R"({"levels": ["level-0.tmj", "level-1.tmj"]})";
@@ -120,6 +126,51 @@ TEST(LevelsCommandLineTest, ALevelFileIsPlayedOrRefusedBeforeAnythingStarts) {
                                     " --data-dir " + data.quoted());
     EXPECT_EQ(refused.status, 2);
     EXPECT_THAT(refused.out, HasSubstr("broken.tmj"));
+}
+
+// What passes the check plays: a level whose tiles name a sheet or frame the game lacks, or whose
+// objects cannot be built, is refused by the check of the files given, wherever they are, and
+// before it is played, instead of passing and then playing another level.
+TEST(LevelsCommandLineTest, TheFilesGivenAreCheckedAsTheyWouldPlay) {
+    TempFolder folder;
+    const std::filesystem::path good = folder.path() / "good.tmj";
+    std::filesystem::copy_file(
+        std::filesystem::path(test::sourceDir()) / "tests/e2e/levels/spikes.tmj", good);
+    std::ifstream in(good);
+    json map = json::parse(in);
+    const auto spoilt = [&](const std::string& name, const std::function<void(json&)>& spoil) {
+        json copy = map;
+        spoil(copy);
+        std::ofstream(folder.path() / name) << copy.dump();
+        return folder.quoted(name);
+    };
+    const std::string sheet =
+        spoilt("sheet.tmj", [](json& m) { m["properties"][0]["value"] = "tiles_stage9"; });
+    const std::string frame = spoilt("frame.tmj", [](json& m) {
+        m["tilesets"][0]["tiles"][0]["properties"][0]["value"] = "no_such_frame";
+    });
+
+    const auto checked = runSkyvale("--check-levels " + folder.quoted("good.tmj"));
+    EXPECT_EQ(checked.status, 0) << checked.out;
+    EXPECT_THAT(checked.out, HasSubstr("good.tmj, 16 x 6 tiles, 2 objects"));
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {sheet, "sheet.tmj: property \"tiles\": no sprite sheet sprites/tiles_stage9.json"},
+        {frame, "has no frame \"no_such_frame\""},
+    };
+    for (const auto& [file, message] : refusals) {
+        SCOPED_TRACE(file);
+        const auto both = runSkyvale("--check-levels " + folder.quoted("good.tmj") + " " + file);
+        EXPECT_EQ(both.status, 2) << both.out;
+        EXPECT_THAT(both.out, HasSubstr("good.tmj, 16 x 6 tiles"));
+        EXPECT_THAT(both.out, HasSubstr(message));
+
+        const auto played = runSkyvale("--headless --max-seconds 1 --level-file " + file +
+                                       " --data-dir " + folder.quoted("data"));
+        EXPECT_EQ(played.status, 2) << played.out;
+        EXPECT_THAT(played.out, HasSubstr(message));
+        EXPECT_THAT(played.out, Not(HasSubstr("instead")));
+    }
 }
 
 // Files that once crashed the game or ran it out of memory are refused like any broken level: by

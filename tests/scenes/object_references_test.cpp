@@ -2,6 +2,7 @@
 // with the rest of the level, and handed to the prefab's link step once the level is spawned.
 #include "platform/component.hpp"
 #include "platform/game_object.hpp"
+#include "platform/sprite_library.hpp"
 #include "scenes/level_check.hpp"
 #include "scenes/level_list.hpp"
 #include "scenes/level_template.hpp"
@@ -144,7 +145,10 @@ TEST(ObjectReferenceErrorsTest, ValidateAndCheckLevelsNameFileObjectAndField) {
         std::ostringstream out;
         std::ostringstream err;
         const LevelSource source = [&](const std::string&) { return map.dump(); };
-        EXPECT_EQ(checkLevels(LevelList({"pair.tmj"}), source, prefabs, out, err), kLevelsRefused);
+        SpriteLibrary sprites(nullptr);
+        EXPECT_EQ(checkLevels(listedLevels(LevelList({"pair.tmj"}), source), prefabs, sprites, out,
+                              err),
+                  kLevelsRefused);
         EXPECT_EQ(err.str(), std::string(e.what()) + "\n") << "--check-levels refuses the same";
     }
 }
