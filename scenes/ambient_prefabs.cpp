@@ -23,8 +23,9 @@ struct BirdLook {
 constexpr std::array kBirdLooks{BirdLook{"blue", "bird_blue_fly_0", "bird_blue.json"},
                                 BirdLook{"red", "bird_red_fly_0", "bird_red.json"}};
 
-// Behind the enemies and the player, over the props: it is only scenery.
-constexpr int kBirdSortingOrder = kEnemySortingOrder - 1;
+// Over the backgrounds and just behind the tiles (order 0): a flight that dips below the ground,
+// as its targets round the player may, passes behind it.
+constexpr int kBirdSortingOrder = -1;
 
 constexpr SettingRange kFlySpeedRange{0.0, 20.0};
 constexpr SettingRange kMovementRange{0.0, 20.0};
