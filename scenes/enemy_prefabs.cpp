@@ -145,9 +145,9 @@ struct WalkerKind {
 constexpr SettingRange kSpeedRange{0.0, 20.0};
 
 // The slime is slow and soft and gives plenty of warning; the goblin is quick, tougher, and
-// strikes sooner. Each strike reaches a little past the end of its player ray (attackOffset +
-// attackRange > playerRay), and back to its own front, so a player it stands still for is never
-// out of its reach.
+// strikes sooner; the purple slime of the later levels is quicker and tougher still. Each strike
+// reaches a little past the end of its player ray (attackOffset + attackRange > playerRay), and
+// back to its own front, so a player it stands still for is never out of its reach.
 constexpr std::array kWalkers{
     WalkerKind{{.prefab = "Slime",
                 .what = "A slow, soft walker that slams whoever stands level with it.",
@@ -181,6 +181,24 @@ constexpr std::array kWalkers{
                 .playerRay = 1.25f,
                 .downRay = 0.95f,
                 .sideRay = 0.55f}},
+    WalkerKind{{.prefab = "PurpleSlime",
+                .what = "A quick, tough slime of the later levels that bounds along and slams "
+                        "whoever stands level with it.",
+                .animator = "purple_slime.json",
+                .firstFrame = "purple_slime_walk_0",
+                .hitCue = "purple_slime_hit",
+                .index = 9,
+                .size = {0.9f, 0.8f},
+                .hp = 5,
+                .sheet = "sprites/purple_slime"},
+               {.speed = 3.2f,
+                .attackOffset = 0.9f,
+                .attackRange = 0.6f,
+                .attackDelay = 0.8f,
+                .strikeDelay = 0.15f,
+                .playerRay = 1.4f,
+                .downRay = 0.75f,
+                .sideRay = 0.65f}},
 };
 
 Behaviour walker(const WalkerTuning& tuning) {

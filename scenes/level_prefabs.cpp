@@ -11,6 +11,7 @@
 #include "platform/sprite_renderer.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
+#include "scenes/ambient_prefabs.hpp"
 #include "scenes/combat_prefabs.hpp"
 #include "scenes/enemy_prefabs.hpp"
 #include "scenes/level_template.hpp"
@@ -92,6 +93,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  }});
     registerEnemyPrefabs(prefabs, animators);
     registerCombatPrefabs(prefabs, animators);
+    registerAmbientPrefabs(prefabs, animators);
 }
 
 } // namespace sky
