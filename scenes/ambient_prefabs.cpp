@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -30,14 +31,15 @@ constexpr int kBirdSortingOrder = -1;
 constexpr SettingRange kFlySpeedRange{0.0, 20.0};
 constexpr SettingRange kMovementRange{0.0, 20.0};
 
-std::string birdLooks() {
-    std::string names;
+std::vector<std::string> birdLooks() {
+    std::vector<std::string> looks;
     for (const BirdLook& b : kBirdLooks) {
-        names += (names.empty() ? "`" : ", `") + std::string(b.look) + "`";
+        looks.emplace_back(b.look);
     }
-    return names;
+    return looks;
 }
 
+// The level's check keeps the look among those listed.
 const BirdLook& birdLook(const std::string& look) {
     for (const BirdLook& b : kBirdLooks) {
         if (look == b.look) {
@@ -71,7 +73,11 @@ void registerAmbientPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCac
           {"movementRange", defaults.movementRange,
            "Radius of the disc around the player where it picks its points, tiles.",
            kMovementRange},
-          {"look", std::string(kBirdLooks.front().look), "One of " + birdLooks() + "."}},
+          {"look",
+           std::string(kBirdLooks.front().look),
+           "The colour of its feathers.",
+           {},
+           birdLooks()}},
          [animators](GameObject& o, const PrefabSettings& s) { buildBird(o, s, *animators); }});
 }
 
