@@ -115,13 +115,15 @@ TEST_F(PortalTest, WalkingInCarriesThePlayerAndTheCameraToThePartnerAndStopsTheB
 }
 
 TEST_F(PortalTest, TheFallIsStoppedAndTheFaderClears) {
+    // The level's start has already cleared the fader: cover it again to see the use clear it.
+    Animator& fader = *level.world.findComponentWithTag<Animator>(tags::kScreen);
+    fader.Play("covered");
     putPlayer(kWest + Vec2{0.0f, 0.5f});
     player().getComponent<Rigidbody2D>()->setVelocity({0.0f, -8.0f});
     level.frames(1);
     ASSERT_EQ(level.events("portal_used").size(), 1u);
     EXPECT_EQ(player().getComponent<Rigidbody2D>()->velocity(), (Vec2{0.0f, 0.0f}))
         << "a falling player arrives standing still";
-    const Animator& fader = *level.world.findComponentWithTag<Animator>(tags::kScreen);
     EXPECT_EQ(fader.currentState(), "clear");
 }
 
