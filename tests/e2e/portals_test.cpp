@@ -21,7 +21,7 @@ using ::testing::Not;
 // Two rooms walled apart, each with a door against its right wall: the demo player, holding
 // right, walks into the west door, comes out of the east one and stays pressed into it, so each
 // door sends him on as soon as the pair is ready again.
-TEST(PortalsTest, TheDemoPlayerIsCarriedAcrossAndBackNoSoonerThanTheCooldownAllows) {
+TEST(PortalsTest, TheDemoPlayerIsCarriedAcrossAndBackAsSoonAsTheCooldownAllows) {
     TempFolder data;
     const std::string map = std::string(test::sourceDir()) + "/tests/e2e/levels/portals.tmj";
     const auto played =
@@ -45,8 +45,9 @@ TEST(PortalsTest, TheDemoPlayerIsCarriedAcrossAndBackNoSoonerThanTheCooldownAllo
         EXPECT_EQ(used[i]["to"], there ? "east door" : "west door");
         EXPECT_EQ(used[i]["onPortal"], there) << "both doors flip the flag";
         if (i > 0) {
-            EXPECT_GT(used[i]["frame"].get<int>() - used[i - 1]["frame"].get<int>(), cooldown)
-                << "a door let him through before the pair was ready";
+            // Pressed into the door, he goes through on the first step it is ready again.
+            EXPECT_EQ(used[i]["frame"].get<int>() - used[i - 1]["frame"].get<int>(), cooldown + 1)
+                << "a door let him through before the pair was ready, or held him longer";
         }
     }
 }
