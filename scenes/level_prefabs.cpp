@@ -129,7 +129,8 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          },
          [](GameObject& o, const PrefabSettings& s, const SpawnedObjects& spawned) {
              GameObject* partner = spawned.find(s.get<ObjectRef>(kPartner));
-             o.getComponent<PortalScript>()->reciver = partner->getComponent<PortalScript>();
+             o.getComponent<PortalScript>()->reciver =
+                 partner ? partner->getComponent<PortalScript>() : nullptr;
          }});
     registerEnemyPrefabs(prefabs, animators);
     registerCombatPrefabs(prefabs, animators);

@@ -4,11 +4,13 @@
 #include "level/game_manager.hpp"
 #include "level/portal_script.hpp"
 #include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/camera.hpp"
 #include "platform/debug_shapes.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "player/player_movement.hpp"
+#include "progress/progress_keys.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
@@ -114,7 +116,8 @@ TEST_F(PortalTest, WalkingInCarriesThePlayerAndTheCameraToThePartnerAndStopsTheB
         << "the follow brings it back over the player";
 }
 
-TEST_F(PortalTest, TheFallIsStoppedAndTheFaderClears) {
+TEST_F(PortalTest, TheFallIsStoppedTheFaderClearsAndTheCuePlays) {
+    level.prefs.SetInt(progress::kSound, 1);
     // The level's start has already cleared the fader: cover it again to see the use clear it.
     Animator& fader = *level.world.findComponentWithTag<Animator>(tags::kScreen);
     fader.Play("covered");
@@ -125,6 +128,10 @@ TEST_F(PortalTest, TheFallIsStoppedAndTheFaderClears) {
     EXPECT_EQ(player().getComponent<Rigidbody2D>()->velocity(), (Vec2{0.0f, 0.0f}))
         << "a falling player arrives standing still";
     EXPECT_EQ(fader.currentState(), "clear");
+    const AudioSource& cue = *level.object(kWestName).getComponent<AudioSource>();
+    EXPECT_TRUE(cue.isPlaying()) << "the door the player went through sounds";
+    EXPECT_EQ(cue.clip, portal(kWestName).useSound);
+    EXPECT_NE(cue.clip, ClipId{}) << "the built cue is there";
 }
 
 // Nothing but the player: an enemy, a thrown potion, a dropped coin pass through, and the
