@@ -111,7 +111,11 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          "A door of light, a trigger the size of the rectangle (1.5 x 2.5 tiles when placed as a "
          "point): the player walking in is carried with the camera to its partner, and both then "
          "refuse everyone for 3 s. Its events name it by its name in the map, or `Portal <id>`.",
-         {{kPartner, ObjectRef{}, "The portal it leads to.", {}, kPortal, true},
+         {{.name = kPartner,
+           .defaultValue = ObjectRef{},
+           .meaning = "The portal it leads to.",
+           .refersTo = kPortal,
+           .required = true},
           {kUseOnPortal, true, "Each use flips the player's `onPortal`, which holds the flyers."}},
          [library, animators](GameObject& o, const PrefabSettings& s) {
              const Vec2 area = areaOf(s, kPortalArea);
