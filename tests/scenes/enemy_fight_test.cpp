@@ -1,4 +1,5 @@
 #include "enemies/enemy_health.hpp"
+#include "enemies/ranged_enemy_movement.hpp"
 #include "platform/animator.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_prefabs.hpp"
@@ -190,12 +191,21 @@ void strikeAtStillPlayer(const std::string& kind) {
     }
 }
 
+// A kind that only shoots along a fixed line strikes no circle; its shots have tests of their own.
+bool onlyShoots(const std::string& kind) {
+    GameLevel level(arena(kind, kEnemyFarRight));
+    level.frames(1);
+    return level.object("enemy").getComponent<RangedEnemyMovement>() != nullptr;
+}
+
 TEST(EnemyReachTest, EveryStrikeAtAStillPlayerLands) {
     const std::vector<std::string> kinds = enemyKinds();
     ASSERT_FALSE(kinds.empty());
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
-        strikeAtStillPlayer(kind);
+        if (!onlyShoots(kind)) {
+            strikeAtStillPlayer(kind);
+        }
     }
 }
 
