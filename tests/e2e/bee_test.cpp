@@ -41,8 +41,8 @@ std::vector<nlohmann::json> named(const std::vector<nlohmann::json>& events,
     return found;
 }
 
-// Played by the game itself, with the overlay on: a player who never moves is bombed, each life
-// lost to a blast that found the player, and every bomb the bee drops.
+// Played by the game itself, with the overlay on: a player who never moves is bombed by every
+// bomb the bee drops, each life lost to a blast that found the player.
 TEST(BeeLevelTest, ItsBombsHurtAPlayerStandingStill) {
     test::TempFolder data;
     const auto played =
@@ -58,6 +58,12 @@ TEST(BeeLevelTest, ItsBombsHurtAPlayerStandingStill) {
     ASSERT_GE(hurts.size(), 2u);
     for (const nlohmann::json& drop : drops) {
         EXPECT_EQ(drop["index"].get<int>(), kBeeCard);
+    }
+    // Each bomb's first blast is on the player: none bursts on its own bee as it leaves it.
+    for (const nlohmann::json& blast : named(events, "bomb_exploded")) {
+        if (blast["first"].get<bool>()) {
+            EXPECT_TRUE(blast["hit"].get<bool>()) << blast.dump();
+        }
     }
     for (const nlohmann::json& hurt : hurts) {
         bool blasted = false;

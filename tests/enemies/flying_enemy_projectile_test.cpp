@@ -120,7 +120,7 @@ TEST_P(BombLifeTest, BurstsByItselfOnceItsTimerPassesItsLife) {
     addPlayer(kAside);
     drop({0.0f, 0.0f}, {10.0f, 0.0f});
     const int want = static_cast<int>(std::floor(bombLife / kFrame)) + 1;
-    EXPECT_EQ(framesToFirstBlast(want + 5), want);
+    ASSERT_EQ(framesToFirstBlast(want + 5), want);
     EXPECT_FALSE(blasts().front()["hit"].get<bool>());
 }
 
@@ -165,6 +165,7 @@ TEST_F(BombScene, BurstsOnAPlayerInItsWay) {
     const int want = static_cast<int>(
         std::ceil((3.0f - test::kPlayerBox.y / 2.0f - kBombRadius) / (kBombSpeed * kFrame)));
     const int took = framesToFirstBlast(60);
+    ASSERT_GT(took, 0);
     EXPECT_NEAR(took, want, 1);
     EXPECT_TRUE(blasts().front()["hit"].get<bool>());
     EXPECT_EQ(health->lives(), health->maxLives() - 1);

@@ -167,7 +167,7 @@ TEST_F(BeeScene, KeepsFollowingWithin25RestsBeyondAndResumesWhenThePlayerComesBa
     player->transform().setPosition(resting + Vec2{kWatching, 0.0f});
     frames(1);
     EXPECT_NEAR((beeAt() - resting).length(), kSpeed * kFrame, 1e-4f);
-    EXPECT_EQ(dropFrames().size(), dropped + 1);
+    ASSERT_EQ(dropFrames().size(), dropped + 1);
     EXPECT_EQ(dropFrames().back(), frameNumber());
 }
 
@@ -204,7 +204,7 @@ TEST_P(BeePortalTest, HoldsDetectionMovementAndBombsButKeepsFacing) {
     movement->onPortal = false;
     frames(1);
     // Noticed now if not before; its bomb, long ready, falls at once.
-    EXPECT_EQ(dropFrames().size(), dropped + 1);
+    ASSERT_EQ(dropFrames().size(), dropped + 1);
     EXPECT_EQ(dropFrames().back(), frameNumber());
     frames(1);
     EXPECT_NE(beeAt(), held);
