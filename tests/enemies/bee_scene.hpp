@@ -3,6 +3,7 @@
 #include "enemies/flying_enemy_projectile.hpp"
 #include "enemies/shooting_flying_enemy.hpp"
 #include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/circle_collider2d.hpp"
 #include "platform/rigidbody2d.hpp"
@@ -40,6 +41,8 @@ protected:
     SpriteRenderer* beeSprite = nullptr;
     Animator* beeAnim = nullptr;
     PlayerMovement* movement = nullptr;
+    ClipId dropClip;
+    ClipId blastClip;
     float bombSpeed = bee_tuning::kBombSpeed;
     float bombLife = bee_tuning::kBombLife;
 
@@ -47,6 +50,8 @@ protected:
         EnemySceneTest::SetUp();
         // As the level manager's start sets them: what enemies shoot passes through enemies.
         world.physics().ignoreLayerCollision(kEnemyShotLayer, kEnemyLayer);
+        dropClip = clip();
+        blastClip = clip();
     }
 
     void addPortalPlayer(Vec2 at) {
@@ -69,6 +74,7 @@ protected:
         box.size = bee_tuning::kBeeBox;
         box.isTrigger = true;
         beeSprite = &o.addComponent<SpriteRenderer>();
+        o.addComponent<AudioSource>();
         beeAnim = &o.addComponent<Animator>();
         beeAnim->controller = controllerWith("Attack");
         bee = &o.addComponent<ShootingFlyingEnemy>();
@@ -76,28 +82,32 @@ protected:
         bee->mainDistance = bee_tuning::kMainDistance;
         bee->attackDelay = bee_tuning::kAttackDelay;
         bee->projectile = bombTemplate();
+        bee->dropSound = dropClip;
     }
 
     // The bomb as the prefab builds it, with the case's speed and life.
     TemplateRef bombTemplate() {
-        return makeTemplate("Bomb", [speed = bombSpeed, life = bombLife](GameObject& o) {
-            o.setLayer(kEnemyShotLayer);
-            RigidbodySettings body;
-            body.type = BodyType::Kinematic;
-            body.gravityScale = 0.0f;
-            o.addComponent<Rigidbody2D>(body);
-            auto& area = o.addComponent<CircleCollider2D>();
-            area.isTrigger = true;
-            area.radius = bee_tuning::kBombRadius;
-            GameObject& look = o.createChild("Look");
-            look.addComponent<Animator>().controller = controllerWith("Explode");
-            auto& bomb = o.addComponent<FlyingEnemyProjectile>();
-            bomb.speed = speed;
-            bomb.life = life;
-            bomb.attackRange = bee_tuning::kBlastRange;
-            bomb.playerLayer = rules::kPlayerMask;
-            bomb.projectile = &look;
-        });
+        return makeTemplate(
+            "Bomb", [speed = bombSpeed, life = bombLife, blast = blastClip](GameObject& o) {
+                o.setLayer(kEnemyShotLayer);
+                RigidbodySettings body;
+                body.type = BodyType::Kinematic;
+                body.gravityScale = 0.0f;
+                o.addComponent<Rigidbody2D>(body);
+                auto& area = o.addComponent<CircleCollider2D>();
+                area.isTrigger = true;
+                area.radius = bee_tuning::kBombRadius;
+                o.addComponent<AudioSource>();
+                GameObject& look = o.createChild("Look");
+                look.addComponent<Animator>().controller = controllerWith("Explode");
+                auto& bomb = o.addComponent<FlyingEnemyProjectile>();
+                bomb.speed = speed;
+                bomb.life = life;
+                bomb.attackRange = bee_tuning::kBlastRange;
+                bomb.playerLayer = rules::kPlayerMask;
+                bomb.projectile = &look;
+                bomb.blastSound = blast;
+            });
     }
 
     // A bomb spawned as the bee spawns one: its target set before its start.

@@ -1,5 +1,6 @@
 #include "enemies/bee_scene.hpp"
 #include "platform/debug_shapes.hpp"
+#include "progress/progress_keys.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -180,6 +181,32 @@ TEST_F(BombScene, PassesThroughEnemies) {
     drop({0.0f, 0.0f}, {0.0f, -10.0f});
     EXPECT_EQ(framesToFirstBlast(framesFor(0.9f)), -1);
 }
+
+struct SoundCase {
+    const char* name;
+    int sound; // the "Sound" switch
+    bool plays;
+};
+
+class BombSoundTest : public BombScene, public ::testing::WithParamInterface<SoundCase> {};
+
+// One bang for the bomb at its first blast, on its own source, only with sound on.
+TEST_P(BombSoundTest, BangsAtItsFirstBlastOnlyWithSoundOn) {
+    prefs.SetInt(progress::kSound, GetParam().sound);
+    bombLife = 0.05f;
+    addPlayer(kAside);
+    drop({0.0f, 0.0f}, {10.0f, 0.0f});
+    ASSERT_GT(framesToFirstBlast(30), 0);
+    const AudioSource& source = *bombObject->getComponent<AudioSource>();
+    EXPECT_EQ(source.isPlaying(), GetParam().plays);
+    if (GetParam().plays) {
+        EXPECT_EQ(source.clip, blastClip);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, BombSoundTest,
+                         ::testing::Values(SoundCase{"on", 1, true}, SoundCase{"off", 0, false}),
+                         CaseName{});
 
 // ---------------------------------------------------------------- its last moments
 

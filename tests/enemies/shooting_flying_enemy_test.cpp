@@ -1,5 +1,6 @@
 #include "enemies/bee_scene.hpp"
 #include "platform/debug_shapes.hpp"
+#include "progress/progress_keys.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -120,6 +121,32 @@ TEST_F(BeeScene, EachBombLeavesFromTheBeeAndFiresItsAttackTrigger) {
     EXPECT_EQ(bombs().front()->transform().position(), beeAt());
     EXPECT_EQ(bombs().front()->targetPosition, player->transform().position());
 }
+
+struct SoundCase {
+    const char* name;
+    int sound; // the "Sound" switch
+    bool plays;
+};
+
+class BeeSoundTest : public BeeScene, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(BeeSoundTest, SoundsItsDropOnItsOwnSourceOnlyWithSoundOn) {
+    prefs.SetInt(progress::kSound, GetParam().sound);
+    addBee({0.0f, 0.0f});
+    addPortalPlayer({kNear, 0.0f});
+    while (dropFrames().empty()) {
+        frames(1);
+    }
+    const AudioSource& source = *bee->getComponent<AudioSource>();
+    EXPECT_EQ(source.isPlaying(), GetParam().plays);
+    if (GetParam().plays) {
+        EXPECT_EQ(source.clip, dropClip);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, BeeSoundTest,
+                         ::testing::Values(SoundCase{"on", 1, true}, SoundCase{"off", 0, false}),
+                         CaseName{});
 
 // ---------------------------------------------------------------- following
 
