@@ -2,11 +2,13 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/flying_enemy_projectile.hpp"
 #include "enemies/follow_on_platform.hpp"
 #include "enemies/patrol_enemy_movement.hpp"
 #include "enemies/patrol_follower_movement.hpp"
 #include "enemies/projectile_script.hpp"
 #include "enemies/ranged_enemy_movement.hpp"
+#include "enemies/shooting_flying_enemy.hpp"
 #include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
 #include "platform/audio_source.hpp"
@@ -454,6 +456,91 @@ Behaviour knight() {
         }};
 }
 
+// ---------------------------------------------------------------- the bee (ShootingFlyingEnemy)
+
+// It hovers over the player and drops a bomb at the player's feet. Flying slower than the player
+// runs, a player who keeps moving leaves each bomb to burst behind; one who stands still is hit
+// about every second and a half. Its body moves only as it flies itself (a kinematic body, no
+// gravity, nothing shoves it) and its box is a trigger, so it flies through walls and through a
+// jumping player, who cannot stand on it, while strikes still find it on the enemies' layer.
+constexpr EnemyLook kBeeLook{.prefab = "Bee",
+                             .what = "A bee that hovers over whoever comes near and drops "
+                                     "bombs on them.",
+                             .animator = "bee.json",
+                             .firstFrame = "bee_fly_0",
+                             .hitCue = "bee_hit",
+                             .index = 7,
+                             .size = {0.9f, 0.7f},
+                             .hp = 2,
+                             .sheet = "sprites/bee"};
+
+constexpr SettingRange kBeeSpeedRange{0.0, 20.0};
+constexpr SettingRange kBeeSightRange{0.0, 25.0};
+constexpr SettingRange kBeeDelayRange{0.1, 10.0};
+// Faster than this a bomb could step past a player's box within one frame.
+constexpr SettingRange kBombSpeedRange{0.5, 30.0};
+constexpr SettingRange kBombLifeRange{0.05, 10.0};
+constexpr SettingRange kBlastRange{0.05, 5.0};
+constexpr float kBombRadius = 0.2f;
+constexpr const char* kBombFirstFrame = "bee_bomb_fly_0";
+
+// The bomb passes through every enemy (what enemies shoot does), its own bee first of all: it
+// starts inside it. It bursts on the ground, the player, containers and any other trigger.
+TemplateRef beeBomb(const std::shared_ptr<AnimatorCache>& animators, const PrefabSettings& s) {
+    return makeTemplate("Bee bomb", [animators, speed = s.get<float>("bombSpeed"),
+                                     life = s.get<float>("bombLife"),
+                                     range = s.get<float>("bombRange")](GameObject& o) {
+        o.setLayer(rules::kEnemyShotLayer);
+        RigidbodySettings body;
+        body.type = BodyType::Kinematic;
+        body.gravityScale = 0.0f;
+        o.addComponent<Rigidbody2D>(body);
+        auto& area = o.addComponent<CircleCollider2D>();
+        area.isTrigger = true;
+        area.radius = kBombRadius;
+        o.addComponent<AudioSource>();
+        GameObject& look = o.createChild("Bomb");
+        addOwnSprite(look, animators->sprites(), kBeeLook.sheet, kBombFirstFrame,
+                     kEffectSortingOrder);
+        addAnimator(look, *animators, "bee_bomb.json");
+        auto& bomb = o.addComponent<FlyingEnemyProjectile>();
+        bomb.speed = speed;
+        bomb.life = life;
+        bomb.attackRange = range;
+        bomb.projectile = &look;
+        bomb.playerLayer = rules::kPlayerMask;
+        bomb.blastSound = scenes::soundClip(o.world(), "bee_blast");
+    });
+}
+
+Behaviour bee(std::shared_ptr<AnimatorCache> animators) {
+    const ShootingFlyingEnemy tuned;
+    const FlyingEnemyProjectile bomb;
+    return {
+        {{"speed", tuned.speed, "Flying speed, tiles per second.", kBeeSpeedRange},
+         {"mainDistance", tuned.mainDistance,
+          "It notices a player nearer than this, in tiles, and follows from then on.",
+          kBeeSightRange},
+         {"attackDelay", tuned.attackDelay,
+          "Seconds between two bombs, and from the level's start to the first.", kBeeDelayRange},
+         {"bombSpeed", bomb.speed, "The bomb's speed, tiles per second.", kBombSpeedRange},
+         {"bombLife", bomb.life, "Seconds a bomb flies before it bursts by itself.",
+          kBombLifeRange},
+         {"bombRange", bomb.attackRange, "Radius of a bomb's blast, tiles.", kBlastRange}},
+        [animators = std::move(animators)](GameObject& o, const PrefabSettings& s) {
+            auto* body = o.getComponent<Rigidbody2D>();
+            body->setBodyType(BodyType::Kinematic);
+            body->setGravityScale(0.0f);
+            o.getComponent<BoxCollider2D>()->isTrigger = true;
+            auto& flyer = o.addComponent<ShootingFlyingEnemy>();
+            flyer.speed = s.get<float>("speed");
+            flyer.mainDistance = s.get<float>("mainDistance");
+            flyer.attackDelay = s.get<float>("attackDelay");
+            flyer.projectile = beeBomb(animators, s);
+            flyer.dropSound = scenes::soundClip(o.world(), "bee_drop");
+        }};
+}
+
 // ---------------------------------------------------------------- horned goblin
 // (RangedEnemyMovement and its ProjectileScript)
 
@@ -599,6 +686,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     addEnemy(prefabs, parts, kFrogLook, frog());
     addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
     addEnemy(prefabs, parts, kCrawlerLook, crawler());
+    addEnemy(prefabs, parts, kBeeLook, bee(parts->animators));
     addEnemy(prefabs, parts, kHornedGoblinLook, hornedGoblin(parts));
 }
 

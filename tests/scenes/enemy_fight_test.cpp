@@ -1,6 +1,7 @@
 #include "enemies/enemy_health.hpp"
 #include "enemies/ranged_enemy_movement.hpp"
 #include "platform/animator.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_prefabs.hpp"
 #include "scenes/prefab_registry.hpp"
@@ -45,8 +46,9 @@ json arena(const std::string& kind, int tilesRight) {
                                  "tiles_stage1");
 }
 
-// Every prefab of the registry whose object is an enemy, so a kind added later is held to the
-// same rules.
+// Every prefab of the registry whose object is an enemy on its feet (a body that falls), so a
+// ground kind added later is held to the same rules. A flyer is never run into or stood behind
+// like this: it comes to the player through the air, and its own tests hold it to its rules.
 std::vector<std::string> enemyKinds() {
     test::HeadlessWorld scratch;
     PrefabRegistry prefabs;
@@ -59,7 +61,9 @@ std::vector<std::string> enemyKinds() {
         World::BuildScope build(scratch.world);
         GameObject& o = scratch.world.createObject(prefab.name);
         prefab.build(o, prefabs.settingsFor(map, placed));
-        if (o.getComponent<EnemyHealth>()) {
+        const auto* body = o.getComponent<Rigidbody2D>();
+        const bool falls = body && body->bodyType() == BodyType::Dynamic;
+        if (o.getComponent<EnemyHealth>() && falls) {
             kinds.push_back(prefab.name);
         }
     }
