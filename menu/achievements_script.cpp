@@ -7,6 +7,7 @@
 #include "progress/progress_keys.hpp"
 
 #include <array>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -27,37 +28,30 @@ struct Step {
 struct Chain {
     // A counter key, or null for the stages chain, whose thresholds are level numbers.
     const char* counter;
-    std::array<Step, 3> steps;
-    int stepCount;
+    std::vector<Step> steps;
 };
 
 using Ids = AchievementIds;
 const std::array<Chain, 5> kChains{{
     {progress::kFlames,
-     {{{4, Ids::achievement_flames_collector_1, 1},
-       {7, Ids::achievement_flames_collector_2, 25},
-       {10, Ids::achievement_flames_collector_3, 50}}},
-     3},
+     {{4, Ids::achievement_flames_collector_1, 1},
+      {7, Ids::achievement_flames_collector_2, 25},
+      {10, Ids::achievement_flames_collector_3, 50}}},
     {progress::kChests,
-     {{{5, Ids::achievement_treasure_hunter_1, 1},
-       {8, Ids::achievement_treasure_hunter_2, 25},
-       {11, Ids::achievement_treasure_hunter_3, 50}}},
-     3},
+     {{5, Ids::achievement_treasure_hunter_1, 1},
+      {8, Ids::achievement_treasure_hunter_2, 25},
+      {11, Ids::achievement_treasure_hunter_3, 50}}},
     {progress::kKilledEnemies,
-     {{{6, Ids::achievement_killer_1, 25},
-       {9, Ids::achievement_killer_2, 100},
-       {12, Ids::achievement_killer_3, 500}}},
-     3},
+     {{6, Ids::achievement_killer_1, 25},
+      {9, Ids::achievement_killer_2, 100},
+      {12, Ids::achievement_killer_3, 500}}},
     {progress::kTotalCards,
-     {{{1, Ids::achievement_first_step, 1},
-       {2, Ids::achievement_50_of_the_collection, 5},
-       {3, Ids::achievement_finish_the_collection, 10}}},
-     3},
+     {{1, Ids::achievement_first_step, 1},
+      {2, Ids::achievement_50_of_the_collection, 5},
+      {3, Ids::achievement_finish_the_collection, 10}}},
     {nullptr,
-     {{{13, Ids::achievement_stage_1, kStageOneLevel},
-       {14, Ids::achievement_stage_2, kStageTwoLevel},
-       {}}},
-     2},
+     {{13, Ids::achievement_stage_1, kStageOneLevel},
+      {14, Ids::achievement_stage_2, kStageTwoLevel}}},
 }};
 
 // The stages chain asks for exactly 1 under the level's key, not for "unlocked" in general.
@@ -117,8 +111,7 @@ void AchievementsScript::advanceTimers() {
 void AchievementsScript::checkAchievements() {
     Preferences& prefs = world().prefs();
     for (const Chain& chain : kChains) {
-        for (int i = 0; i < chain.stepCount; ++i) {
-            const Step& step = chain.steps[static_cast<std::size_t>(i)];
+        for (const Step& step : chain.steps) {
             const std::string flag = progress::achievementKey(step.flag);
             if (prefs.GetInt(flag) != 0) {
                 continue;
