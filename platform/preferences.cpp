@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = "prefs.sqlite";
 // PRAGMA user_version of the layout below; a file with another one is not ours to read.
 constexpr int kFormatVersion = 1;
 constexpr int kKindInt = 0;
@@ -578,13 +577,14 @@ const Preferences::Impl::Value* Preferences::Impl::find(const std::string& key) 
     return found == values.end() ? nullptr : &found->second;
 }
 
-Preferences::Preferences(const fs::path& folder) : impl_(std::make_unique<Impl>()) {
+Preferences::Preferences(const fs::path& folder, const char* fileName)
+    : impl_(std::make_unique<Impl>()) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         throw std::runtime_error("the data folder " + folder.string() + " is not a folder");
     }
     Impl& store = *impl_;
-    store.file = folder / kFileName;
+    store.file = folder / fileName;
     store.open();
     // A file that cannot take writes yet is tried again by every commit.
     store.connect();

@@ -10,6 +10,8 @@ namespace sky {
 
 // All saved progress: text keys (case-sensitive) holding an int or a float, kept in memory and
 // written to <folder>/prefs.sqlite only by commit(), which the frame loop calls every frame.
+// Other stores of the data folder (the local achievements) take another file name and the same
+// care.
 //
 // Only a file proven damaged (it fails the full integrity check, holds anything but the game's
 // own table, or is no file at all) is kept under a dated name, and the store starts afresh with
@@ -18,8 +20,10 @@ namespace sky {
 // is, the store holds what it could read, and writes wait in memory for a commit that works.
 class Preferences {
 public:
+    static constexpr const char* kProgressFile = "prefs.sqlite";
+
     // Throws std::runtime_error only when `folder` is not a folder.
-    explicit Preferences(const std::filesystem::path& folder);
+    explicit Preferences(const std::filesystem::path& folder, const char* fileName = kProgressFile);
     ~Preferences(); // finalCommit(), unless it was called, with its answer on stderr
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;

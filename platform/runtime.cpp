@@ -4,6 +4,7 @@
 #include "platform/data_folder.hpp"
 #include "platform/input.hpp"
 #include "platform/local_ads_provider.hpp"
+#include "platform/local_game_services.hpp"
 #include "platform/png_file.hpp"
 #include "platform/preferences.hpp"
 #include "platform/render_device.hpp"
@@ -95,6 +96,9 @@ public:
             // frame: all of its input goes to the advert, or all of it to the scene.
             if (AdsProvider* ads = world_.ads()) {
                 ads->update(world_, dt);
+            }
+            if (GameServices* games = world_.games()) {
+                games->update(world_, dt);
             }
             if (!pollEvents()) {
                 return "quit";
@@ -290,8 +294,11 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
                                              : freshSeed();
 
     std::unique_ptr<Preferences> prefs;
+    std::unique_ptr<LocalGameServices> games;
     try {
-        prefs = std::make_unique<Preferences>(dataFolder(options_.dataDir));
+        const std::filesystem::path folder = dataFolder(options_.dataDir);
+        prefs = std::make_unique<Preferences>(folder);
+        games = std::make_unique<LocalGameServices>(folder);
     } catch (const std::exception& e) {
         std::cerr << "skyvale: " << e.what() << '\n';
         return 1;
@@ -320,7 +327,8 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
     {
         SpriteLibrary sprites(device.get());
         LocalAdsProvider ads;
-        Session session(options_, WorldServices{prefs.get(), audio.get(), &ads, &sprites},
+        Session session(options_,
+                        WorldServices{prefs.get(), audio.get(), &ads, &sprites, games.get()},
                         std::move(replay), seed);
         if (options_.eventsPath && !session.world().events().open(*options_.eventsPath)) {
             std::cerr << "skyvale: cannot write events to " << *options_.eventsPath << '\n';

@@ -2,6 +2,7 @@
 
 #include "platform/ads_provider.hpp"
 #include "platform/audio_device.hpp"
+#include "platform/game_services.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -307,7 +308,8 @@ void World::fixedStep() {
 }
 
 bool World::screenHeld() const {
-    return services_.ads && services_.ads->holdsScreen();
+    return (services_.ads && services_.ads->holdsScreen()) ||
+           (services_.games && services_.games->holdsScreen());
 }
 
 void World::steerInput() {

@@ -22,6 +22,7 @@ namespace sky {
 
 class AdsProvider;
 class AudioDevice;
+class GameServices;
 class Preferences;
 class SpriteLibrary;
 class World;
@@ -34,6 +35,7 @@ struct WorldServices {
     AudioDevice* audio = nullptr;
     AdsProvider* ads = nullptr;
     SpriteLibrary* sprites = nullptr;
+    GameServices* games = nullptr;
 };
 
 // Something that plays the game's input itself (a demo player), asked once at the start of every
@@ -120,8 +122,8 @@ public:
     // Starts what is waiting for its first frame now: the UI does this before a press reaches
     // anything, so no handler meets a component that has not started.
     void startPending() { runStarts(); }
-    // A full-screen advert has the screen: game time stands still, the scene's buttons take no
-    // input and its sound is paused, until the advert closes.
+    // A full-screen advert or the achievements screen has the screen: game time stands still, the
+    // scene's buttons take no input and its sound is paused, until it closes.
     bool screenHeld() const;
 
     GameTime& time() { return time_; }
@@ -150,6 +152,7 @@ public:
     Preferences& prefs() const;
     AudioDevice* audio() const { return services_.audio; }
     AdsProvider* ads() const { return services_.ads; }
+    GameServices* games() const { return services_.games; }
     SpriteLibrary& sprites() const;
     bool hasPrefs() const { return services_.prefs != nullptr; }
 

@@ -21,6 +21,7 @@ inline constexpr const char* kGroundPotion = "Ground potion";
 inline constexpr const char* kFlame = "Flame";
 inline constexpr const char* kSign = "Sign";
 inline constexpr const char* kPump = "Pump";
+inline constexpr const char* kGameServices = "Game services"; // kept across scene loads
 // A coin's or a gem's tag is also the key its worth is saved under.
 inline constexpr const char* kBronze = progress::kBronze;
 inline constexpr const char* kSilver = progress::kSilver;

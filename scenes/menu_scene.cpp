@@ -2,6 +2,7 @@
 
 #include "level/game_music.hpp"
 #include "level/menu_sounds.hpp"
+#include "menu/achievements_script.hpp"
 #include "menu/ads_manager.hpp"
 #include "menu/cards.hpp"
 #include "menu/credit_script.hpp"
@@ -28,6 +29,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "rules/tags.hpp"
 #include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
@@ -133,7 +135,8 @@ void addTapArea(World& world) {
     o.addComponent<BoxCollider2D>().size = {kTapAreaWidth, kTapAreaHeight};
 }
 
-void addStartScreen(World& world, MenuManager& menu, GameObject& canvas, AdsManager& ads) {
+void addStartScreen(World& world, MenuManager& menu, GameObject& canvas, AdsManager& ads,
+                    AchievementsScript& achievements) {
     CanvasGroup& g = screen(canvas, "Start screen");
     menu.startScreenCanvas = &g;
     GameObject& o = g.gameObject();
@@ -159,6 +162,9 @@ void addStartScreen(World& world, MenuManager& menu, GameObject& canvas, AdsMana
     onPress(roundButton(world, o, "Enemies", "icon_enemies",
                         {{0.0f, 1.0f}, {kMargin + 120.0f, -kMargin}, size, {0.0f, 1.0f}}, nullptr),
             [&menu] { menu.ShowEnemyCards(); });
+    onPress(roundButton(world, o, "Achievements", "icon_trophy",
+                        {{0.0f, 1.0f}, {kMargin + 240.0f, -kMargin}, size, {0.0f, 1.0f}}, nullptr),
+            [&achievements] { achievements.ShowAchievementsUI(); });
     onPress(roundButton(world, o, "Settings", "icon_settings",
                         {{1.0f, 1.0f}, {-kMargin, -kMargin}, size, {1.0f, 1.0f}}, nullptr),
             [&menu] { menu.ShowSetting(); });
@@ -440,6 +446,15 @@ void buildMenuScene(World& world) {
     addTapArea(world);
     const Sounds sounds = addSounds(world);
     auto& ads = world.createObject("Ads").addComponent<AdsManager>();
+    // The script outlives the menu: one kept from an earlier visit goes on, so coming back from a
+    // level does not add another that checks and signs in again.
+    auto* kept = world.findComponentWithTag<AchievementsScript>(tags::kGameServices);
+    if (!kept) {
+        GameObject& services = world.createObject(tags::kGameServices);
+        services.setTag(tags::kGameServices);
+        kept = &services.addComponent<AchievementsScript>();
+    }
+    AchievementsScript& achievements = *kept;
 
     GameObject& managers = world.createObject("Menu manager");
     auto& menu = managers.addComponent<MenuManager>();
@@ -453,7 +468,7 @@ void buildMenuScene(World& world) {
     GameObject& canvas = ui::canvas(world, "Menu canvas", kScreensOrder);
     addBackdrop(world, canvas);
     GameObject& safe = ui::safeArea(world, canvas);
-    addStartScreen(world, menu, safe, ads);
+    addStartScreen(world, menu, safe, ads, achievements);
     menu.startScreenCanvas->gameObject().setActive(true);
     addStageScreen(world, menu, safe);
     const std::vector<GameObject*> levelButtons = addLevelScreens(world, menu, safe);

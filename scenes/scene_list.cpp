@@ -5,6 +5,7 @@
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
 #include "rules/game_codes.hpp"
+#include "scenes/achievements_screen.hpp"
 #include "scenes/game_scene.hpp"
 #include "scenes/menu_scene.hpp"
 
@@ -14,6 +15,7 @@ std::string setUpGame(World& world, const RunOptions& options) {
     const GameSceneOptions game{options.touch, options.levelFile, options.autoplay};
     world.registerScene(rules::kGameScene, [game](World& w) { buildGameScene(w, game); });
     world.registerScene(rules::kMenuScene, buildMenuScene);
+    useAchievementsScreen(world);
     if (!options.level && !options.levelFile) {
         // The menu's own start-up sees to a fresh install.
         return rules::kMenuScene;

@@ -57,6 +57,9 @@ std::vector<Press> everyPress() {
         {"Enemies", {}, {screen("enemy")}},
         {"Settings", {}, {screen("setting")}},
         {"RewardAd", {}, {{{"event", "ad_shown"}, {"kind", "rewarded"}}}},
+        // This menu runs without a game-services provider, so there is no screen to open: the
+        // press must lead nowhere. The screen itself: achievements_screen_test.cpp.
+        {"Achievements", {}, {}},
         {"Stage1", {"Play"}, {screen("level")}},
         {"Stage2", {"Play"}, {screen("level 2")}},
         {"StageBack", {"Play"}, {screen("menu")}},
