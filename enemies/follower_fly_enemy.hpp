@@ -22,8 +22,8 @@ class FollowerFlyEnemy : public Component {
 public:
     float speed = 3.0f;        // chasing speed, units per second
     float distance = 6.0f;     // it notices a player nearer than this
-    float idleDistance = 1.4f; // at or within this it holds and strikes
-    float attackRange = 1.5f;  // the strike's radius around itself
+    float idleDistance = 1.2f; // at or within this it holds and strikes
+    float attackRange = 1.3f;  // the strike's radius around itself
     float attackDelay = 1.0f;  // between two strikes while it holds
     LayerMask playerLayer = 0;
     ClipId attackSound; // played with each strike
