@@ -1,9 +1,12 @@
 #include "enemies/follower_fly_enemy.hpp"
 #include "platform/animator.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
 #include "support/enemy_scene.hpp"
+#include "support/game_level.hpp"
+#include "support/tiled_json.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -370,6 +373,33 @@ INSTANTIATE_TEST_SUITE_P(Sides, BatFaceTest,
                                            FaceCase{"playerFarRight", {30.0f, 0.0f}, true},
                                            FaceCase{"playerFarLeft", {-30.0f, 0.0f}, false}),
                          CaseName{});
+
+// ---------------------------------------------------------------- in a level
+
+namespace tiled = test::tiled;
+constexpr int kFloorRow = 3;
+constexpr int kBatColumn = 6;
+constexpr int kRunFrames = 120;
+
+// The Bat prefab hangs half a tile above the floor, in the player's way, and never notices it: it
+// flies on a body of its own, so it neither drops nor gives way when the player runs into it.
+TEST(BatLevelTest, HangsWhereItIsPlacedWhenThePlayerRunsIntoIt) {
+    const std::string open = "#" + std::string(10, '.') + "#";
+    const Vec2 at{static_cast<float>(kBatColumn * tiled::kPixels),
+                  static_cast<float>(kFloorRow * tiled::kPixels - tiled::kPixels / 2)};
+    nlohmann::json objects = {
+        tiled::startOn(1, kFloorRow - 1),
+        tiled::point(2, "Bat", at, "bat", {tiled::property("distance", "float", 0.0)})};
+    test::GameLevel level(
+        tiled::tiledMap({open, open, open, std::string(12, '#')}, objects, "tiles_stage1"));
+    level.frames(1);
+    const GameObject& bat = level.object("bat");
+    const Vec2 placed = bat.transform().position();
+    level.hold("right");
+    level.frames(kRunFrames);
+    EXPECT_EQ(bat.transform().position(), placed);
+    EXPECT_LT(level.player().transform().position().x, placed.x) << "it stood in the way";
+}
 
 } // namespace
 } // namespace sky
