@@ -1,5 +1,6 @@
 #include "enemies/follower_fly_enemy.hpp"
 #include "platform/animator.hpp"
+#include "platform/debug_shapes.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "player/player_health.hpp"
@@ -373,6 +374,29 @@ INSTANTIATE_TEST_SUITE_P(Sides, BatFaceTest,
                                            FaceCase{"playerFarRight", {30.0f, 0.0f}, true},
                                            FaceCase{"playerFarLeft", {-30.0f, 0.0f}, false}),
                          CaseName{});
+
+// ---------------------------------------------------------------- the designer's overlay
+
+// Around itself, wherever it has flown: its noticing distance in the rays' colour, its strike in
+// the attack colour, and the activity circle every kind shows.
+TEST_F(BatScene, TheOverlayShowsWhereItNoticesAndHowFarItStrikes) {
+    addBat(kInSight);
+    frames(10);
+    DebugShapes shapes;
+    collectDebugShapes(world, shapes);
+    auto radiusIn = [&](Color colour) {
+        for (const DebugShapes::Circle& c : shapes.circles) {
+            if (c.colour == colour) {
+                EXPECT_EQ(c.centre, batAt());
+                return c.radius;
+            }
+        }
+        return -1.0f;
+    };
+    EXPECT_EQ(radiusIn(enemy_kit::kRayColour), kDistance);
+    EXPECT_EQ(radiusIn(enemy_kit::kAttackColour), kAttackRange);
+    EXPECT_EQ(radiusIn(enemy_kit::kActivityColour), enemy_kit::kActivityRadius);
+}
 
 // ---------------------------------------------------------------- in a level
 
