@@ -5,10 +5,12 @@
 #include "platform/sprite_renderer.hpp"
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
+#include "progress/progress_keys.hpp"
 #include "support/enemy_scene.hpp"
 #include "support/game_level.hpp"
 #include "support/tiled_json.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -401,21 +403,31 @@ TEST_F(BatScene, TheOverlayShowsWhereItNoticesAndHowFarItStrikes) {
 // ---------------------------------------------------------------- in a level
 
 namespace tiled = test::tiled;
-constexpr int kFloorRow = 3;
-constexpr int kBatColumn = 6;
+constexpr int kArenaWidth = 14;
+constexpr int kStartColumn = 4;
+constexpr int kFloorRow = 5;
 constexpr int kRunFrames = 120;
+constexpr int kApproachFrames = 240; // it flies in and strikes at least twice
+
+nlohmann::json arenaWithBat(Vec2 batFromStart,
+                            nlohmann::json properties = nlohmann::json::array()) {
+    const std::string open = "#" + std::string(kArenaWidth - 2, '.') + "#";
+    const Vec2 start{static_cast<float>(kStartColumn * tiled::kPixels + tiled::kPixels / 2),
+                     static_cast<float>(kFloorRow * tiled::kPixels)};
+    // Tiled counts y downwards.
+    const Vec2 at =
+        start + Vec2{batFromStart.x, -batFromStart.y} * static_cast<float>(tiled::kPixels);
+    nlohmann::json objects = {tiled::startOn(kStartColumn, kFloorRow - 1),
+                              tiled::point(2, "Bat", at, "bat", std::move(properties))};
+    return tiled::tiledMap({open, open, open, open, open, std::string(kArenaWidth, '#')}, objects,
+                           "tiles_stage1");
+}
 
 // The Bat prefab hangs half a tile above the floor, in the player's way, and never notices it: it
-// flies on a body of its own, so it neither drops nor gives way when the player runs into it.
+// flies on a body of its own, so it neither drops nor gives way when the player runs into it, and
+// the touch hurts.
 TEST(BatLevelTest, HangsWhereItIsPlacedWhenThePlayerRunsIntoIt) {
-    const std::string open = "#" + std::string(10, '.') + "#";
-    const Vec2 at{static_cast<float>(kBatColumn * tiled::kPixels),
-                  static_cast<float>(kFloorRow * tiled::kPixels - tiled::kPixels / 2)};
-    nlohmann::json objects = {
-        tiled::startOn(1, kFloorRow - 1),
-        tiled::point(2, "Bat", at, "bat", {tiled::property("distance", "float", 0.0)})};
-    test::GameLevel level(
-        tiled::tiledMap({open, open, open, std::string(12, '#')}, objects, "tiles_stage1"));
+    test::GameLevel level(arenaWithBat({3.0f, 0.5f}, {tiled::property("distance", "float", 0.0)}));
     level.frames(1);
     const GameObject& bat = level.object("bat");
     const Vec2 placed = bat.transform().position();
@@ -423,7 +435,47 @@ TEST(BatLevelTest, HangsWhereItIsPlacedWhenThePlayerRunsIntoIt) {
     level.frames(kRunFrames);
     EXPECT_EQ(bat.transform().position(), placed);
     EXPECT_LT(level.player().transform().position().x, placed.x) << "it stood in the way";
+    EXPECT_FALSE(level.events("player_hurt").empty()) << "the touch did not hurt";
 }
+
+struct ApproachCase {
+    const char* name;
+    Vec2 bat; // tiles from the player's feet
+};
+
+class BatApproachTest : public ::testing::TestWithParam<ApproachCase> {};
+
+// From wherever it comes at a player standing still, it holds within reach: every strike lands
+// until the player has died (a dead player is on a layer no strike looks at).
+TEST_P(BatApproachTest, EveryStrikeAtAStillPlayerLands) {
+    test::GameLevel level(arenaWithBat(GetParam().bat));
+    level.prefs.SetFloat(progress::kInvincibility, 0.0f);
+    level.frames(kApproachFrames);
+    const std::int64_t died = level.firstFrameOf("player_died");
+    std::vector<std::int64_t> hurts;
+    for (const nlohmann::json& e : level.events("player_hurt")) {
+        hurts.push_back(e["frame"].get<std::int64_t>());
+    }
+    int struck = 0;
+    for (const nlohmann::json& e : level.events("enemy_attack")) {
+        const auto frame = e["frame"].get<std::int64_t>();
+        if (died >= 0 && frame > died) {
+            break;
+        }
+        ++struck;
+        EXPECT_NE(std::find(hurts.begin(), hurts.end(), frame), hurts.end())
+            << "the strike in frame " << frame << " fell short";
+    }
+    EXPECT_GE(struck, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, BatApproachTest,
+                         ::testing::Values(ApproachCase{"lowFromTheRight", {4.0f, 0.5f}},
+                                           ApproachCase{"fromAboveRight", {3.0f, 3.0f}},
+                                           ApproachCase{"fromStraightAbove", {0.0f, 4.0f}},
+                                           ApproachCase{"fromAboveLeft", {-2.0f, 4.0f}},
+                                           ApproachCase{"lowFromTheLeft", {-2.5f, 0.5f}}),
+                         CaseName{});
 
 } // namespace
 } // namespace sky

@@ -1,5 +1,6 @@
 #include "enemies/enemy_health.hpp"
 #include "platform/animator.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_prefabs.hpp"
 #include "scenes/prefab_registry.hpp"
@@ -44,8 +45,9 @@ json arena(const std::string& kind, int tilesRight) {
                                  "tiles_stage1");
 }
 
-// Every prefab of the registry whose object is an enemy, so a kind added later is held to the
-// same rules.
+// Every prefab of the registry whose object is an enemy standing on the floor (a body that falls),
+// so a ground kind added later is held to the same rules. A flyer neither lands nor walks away
+// from a player behind it: its own tests hold it to the touch and its reach.
 std::vector<std::string> enemyKinds() {
     test::HeadlessWorld scratch;
     PrefabRegistry prefabs;
@@ -58,7 +60,8 @@ std::vector<std::string> enemyKinds() {
         World::BuildScope build(scratch.world);
         GameObject& o = scratch.world.createObject(prefab.name);
         prefab.build(o, prefabs.settingsFor(map, placed));
-        if (o.getComponent<EnemyHealth>()) {
+        const auto* body = o.getComponent<Rigidbody2D>();
+        if (o.getComponent<EnemyHealth>() && body && body->bodyType() == BodyType::Dynamic) {
             kinds.push_back(prefab.name);
         }
     }
