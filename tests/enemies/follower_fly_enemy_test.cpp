@@ -1,5 +1,6 @@
 #include "enemies/follower_fly_enemy.hpp"
 #include "platform/animator.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/debug_shapes.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,44 @@ INSTANTIATE_TEST_SUITE_P(Sides, BatFaceTest,
                                            FaceCase{"playerFarRight", {30.0f, 0.0f}, true},
                                            FaceCase{"playerFarLeft", {-30.0f, 0.0f}, false}),
                          CaseName{});
+
+// ---------------------------------------------------------------- how it shows
+
+std::shared_ptr<const AnimatorController> batController() {
+    AnimatorController c;
+    c.addTrigger("Attack");
+    c.addBool("isMoving", false);
+    c.addState({"hover", {}});
+    return std::make_shared<const AnimatorController>(std::move(c));
+}
+
+// Its wings beat faster while it flies; each strike fires its animator's "Attack" and screeches
+// on its own source, in the frame of the strike.
+TEST_F(BatScene, FliesWithItsWingsAndScreechesAsItStrikes) {
+    addBat({kIdleDistance + 0.5f, 0.0f});
+    const ClipId screech = clip();
+    Animator* anim = nullptr;
+    AudioSource* source = nullptr;
+    {
+        World::BuildScope build(world);
+        anim = &bat->gameObject().addComponent<Animator>();
+        anim->controller = batController();
+        source = &bat->gameObject().addComponent<AudioSource>();
+    }
+    bat->attackSound = screech;
+    frames(2);
+    EXPECT_TRUE(anim->GetBool("isMoving"));
+    EXPECT_FALSE(anim->GetTrigger("Attack"));
+    EXPECT_FALSE(source->isPlaying());
+    while (strikes().empty() && frameNumber() < kFirstStrike) {
+        frames(1);
+    }
+    ASSERT_TRUE(struckThisFrame());
+    EXPECT_FALSE(anim->GetBool("isMoving"));
+    EXPECT_TRUE(anim->GetTrigger("Attack"));
+    EXPECT_EQ(source->clip, screech);
+    EXPECT_TRUE(source->isPlaying());
+}
 
 // ---------------------------------------------------------------- the designer's overlay
 
