@@ -4,6 +4,7 @@
 #include "enemies/enemy_movement.hpp"
 #include "enemies/flying_enemy_projectile.hpp"
 #include "enemies/follow_on_platform.hpp"
+#include "enemies/follower_fly_enemy.hpp"
 #include "enemies/patrol_enemy_movement.hpp"
 #include "enemies/patrol_follower_movement.hpp"
 #include "enemies/projectile_script.hpp"
@@ -456,6 +457,55 @@ Behaviour knight() {
         }};
 }
 
+// ---------------------------------------------------------------- bat (FollowerFlyEnemy)
+
+// The bat flies where it likes: a kinematic body that it moves itself, which neither falls nor is
+// shoved and passes through the ground, while its solid box still meets the player's body, strikes
+// and bursts on the enemies' layer like any enemy's. It holds off beyond the player's hit box when
+// it comes from the side and strikes a little farther than it holds, so a player it holds beside
+// is struck; its strikes come slower than the player's invincibility lasts, so each one costs a
+// heart.
+constexpr EnemyLook kBatLook{.prefab = "Bat",
+                             .what = "A bat that, once it notices the player, chases it through "
+                                     "the air for good and screeches at whoever is close.",
+                             .animator = "bat.json",
+                             .firstFrame = "bat_fly_1",
+                             .hitCue = "bat_hit",
+                             .index = 6,
+                             .size = {0.8f, 0.5f},
+                             .hp = 2,
+                             .sheet = "sprites/bat"};
+
+constexpr SettingRange kBatSpeedRange{0.0, 20.0};
+constexpr SettingRange kBatDistanceRange{0.0, 25.0};
+constexpr SettingRange kBatReachRange{0.0, 5.0};
+constexpr SettingRange kBatDelayRange{0.05, 5.0};
+constexpr const char* kBatStrikeCue = "bat_strike";
+
+Behaviour bat() {
+    const FollowerFlyEnemy tuned;
+    return {{{"speed", tuned.speed, "Flying speed, tiles per second.", kBatSpeedRange},
+             {"distance", tuned.distance, "It notices a player nearer than this, in tiles.",
+              kBatDistanceRange},
+             {"idleDistance", tuned.idleDistance,
+              "At this many tiles from the player or nearer it stops and strikes.", kBatReachRange},
+             {"attackRange", tuned.attackRange, "Radius of its strike around itself, in tiles.",
+              kBatReachRange},
+             {"attackDelay", tuned.attackDelay, "Seconds between two strikes while it stays close.",
+              kBatDelayRange}},
+            [](GameObject& o, const PrefabSettings& s) {
+                o.getComponent<Rigidbody2D>()->setBodyType(BodyType::Kinematic);
+                auto& bat = o.addComponent<FollowerFlyEnemy>();
+                bat.speed = s.get<float>("speed");
+                bat.distance = s.get<float>("distance");
+                bat.idleDistance = s.get<float>("idleDistance");
+                bat.attackRange = s.get<float>("attackRange");
+                bat.attackDelay = s.get<float>("attackDelay");
+                bat.playerLayer = rules::kPlayerMask;
+                bat.attackSound = scenes::soundClip(o.world(), kBatStrikeCue);
+            }};
+}
+
 // ---------------------------------------------------------------- the bee (ShootingFlyingEnemy)
 
 // It hovers over the player and drops a bomb at the player's feet. Flying slower than the player
@@ -686,6 +736,7 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     addEnemy(prefabs, parts, kFrogLook, frog());
     addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
     addEnemy(prefabs, parts, kCrawlerLook, crawler());
+    addEnemy(prefabs, parts, kBatLook, bat());
     addEnemy(prefabs, parts, kBeeLook, bee(parts->animators));
     addEnemy(prefabs, parts, kHornedGoblinLook, hornedGoblin(parts));
 }
