@@ -2,14 +2,20 @@
 
 #include "enemies/enemy_health.hpp"
 #include "enemies/enemy_movement.hpp"
+#include "enemies/flying_enemy_projectile.hpp"
 #include "enemies/follow_on_platform.hpp"
 #include "enemies/patrol_enemy_movement.hpp"
 #include "enemies/patrol_follower_movement.hpp"
+#include "enemies/projectile_script.hpp"
+#include "enemies/ranged_enemy_movement.hpp"
+#include "enemies/shooting_flying_enemy.hpp"
 #include "enemies/stand_patrol_enemy_movement.hpp"
 #include "level/drop_script.hpp"
 #include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
+#include "platform/circle_collider2d.hpp"
 #include "platform/game_object.hpp"
+#include "platform/particle_system.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_library.hpp"
 #include "rules/layers.hpp"
@@ -450,6 +456,213 @@ Behaviour knight() {
         }};
 }
 
+// ---------------------------------------------------------------- the bee (ShootingFlyingEnemy)
+
+// It hovers over the player and drops a bomb at the player's feet. Flying slower than the player
+// runs, a player who keeps moving leaves each bomb to burst behind; one who stands still is hit
+// about every second and a half. Its body moves only as it flies itself (a kinematic body, no
+// gravity, nothing shoves it) and its box is a trigger, so it flies through walls and through a
+// jumping player, who cannot stand on it, while strikes still find it on the enemies' layer.
+constexpr EnemyLook kBeeLook{.prefab = "Bee",
+                             .what = "A bee that hovers over whoever comes near and drops "
+                                     "bombs on them.",
+                             .animator = "bee.json",
+                             .firstFrame = "bee_fly_0",
+                             .hitCue = "bee_hit",
+                             .index = 7,
+                             .size = {0.9f, 0.7f},
+                             .hp = 2,
+                             .sheet = "sprites/bee"};
+
+constexpr SettingRange kBeeSpeedRange{0.0, 20.0};
+constexpr SettingRange kBeeSightRange{0.0, 25.0};
+constexpr SettingRange kBeeDelayRange{0.1, 10.0};
+// Faster than this a bomb could step past a player's box within one frame.
+constexpr SettingRange kBombSpeedRange{0.5, 30.0};
+constexpr SettingRange kBombLifeRange{0.05, 10.0};
+constexpr SettingRange kBlastRange{0.05, 5.0};
+constexpr float kBombRadius = 0.2f;
+constexpr const char* kBombFirstFrame = "bee_bomb_fly_0";
+
+// The bomb passes through every enemy (what enemies shoot does), its own bee first of all: it
+// starts inside it. It bursts on the ground, the player, containers and any other trigger.
+TemplateRef beeBomb(const std::shared_ptr<AnimatorCache>& animators, const PrefabSettings& s) {
+    return makeTemplate("Bee bomb", [animators, speed = s.get<float>("bombSpeed"),
+                                     life = s.get<float>("bombLife"),
+                                     range = s.get<float>("bombRange")](GameObject& o) {
+        o.setLayer(rules::kEnemyShotLayer);
+        RigidbodySettings body;
+        body.type = BodyType::Kinematic;
+        body.gravityScale = 0.0f;
+        o.addComponent<Rigidbody2D>(body);
+        auto& area = o.addComponent<CircleCollider2D>();
+        area.isTrigger = true;
+        area.radius = kBombRadius;
+        o.addComponent<AudioSource>();
+        GameObject& look = o.createChild("Bomb");
+        addOwnSprite(look, animators->sprites(), kBeeLook.sheet, kBombFirstFrame,
+                     kEffectSortingOrder);
+        addAnimator(look, *animators, "bee_bomb.json");
+        auto& bomb = o.addComponent<FlyingEnemyProjectile>();
+        bomb.speed = speed;
+        bomb.life = life;
+        bomb.attackRange = range;
+        bomb.projectile = &look;
+        bomb.playerLayer = rules::kPlayerMask;
+        bomb.blastSound = scenes::soundClip(o.world(), "bee_blast");
+    });
+}
+
+Behaviour bee(std::shared_ptr<AnimatorCache> animators) {
+    const ShootingFlyingEnemy tuned;
+    const FlyingEnemyProjectile bomb;
+    return {
+        {{"speed", tuned.speed, "Flying speed, tiles per second.", kBeeSpeedRange},
+         {"mainDistance", tuned.mainDistance,
+          "It notices a player nearer than this, in tiles, and follows from then on.",
+          kBeeSightRange},
+         {"attackDelay", tuned.attackDelay,
+          "Seconds between two bombs, and from the level's start to the first.", kBeeDelayRange},
+         {"bombSpeed", bomb.speed, "The bomb's speed, tiles per second.", kBombSpeedRange},
+         {"bombLife", bomb.life, "Seconds a bomb flies before it bursts by itself.",
+          kBombLifeRange},
+         {"bombRange", bomb.attackRange, "Radius of a bomb's blast, tiles.", kBlastRange}},
+        [animators = std::move(animators)](GameObject& o, const PrefabSettings& s) {
+            auto* body = o.getComponent<Rigidbody2D>();
+            body->setBodyType(BodyType::Kinematic);
+            body->setGravityScale(0.0f);
+            o.getComponent<BoxCollider2D>()->isTrigger = true;
+            auto& flyer = o.addComponent<ShootingFlyingEnemy>();
+            flyer.speed = s.get<float>("speed");
+            flyer.mainDistance = s.get<float>("mainDistance");
+            flyer.attackDelay = s.get<float>("attackDelay");
+            flyer.projectile = beeBomb(animators, s);
+            flyer.dropSound = scenes::soundClip(o.world(), "bee_drop");
+        }};
+}
+
+// ---------------------------------------------------------------- horned goblin
+// (RangedEnemyMovement and its ProjectileScript)
+
+// It holds its post and shoots bones along a fixed line. A bone is a small trigger on the enemy
+// shots' layer, on a body of its own that gravity does not pull, so it flies level through the
+// enemies and bursts on the ground, a wall or the player.
+constexpr EnemyLook kHornedGoblinLook{.prefab = "HornedGoblin",
+                                      .what = "A horned goblin at its post that hurls bones along "
+                                              "one line while the player is near.",
+                                      .animator = "horned_goblin.json",
+                                      .firstFrame = "horned_goblin_idle_0",
+                                      .hitCue = "horned_goblin_hit",
+                                      .index = 8,
+                                      .size = {0.7f, 1.1f},
+                                      .hp = 3,
+                                      .sheet = "sprites/horned_goblin"};
+
+constexpr float kBoneRadius = 0.2f;
+// A bone moves at most this far between two physics steps, less than the thinnest thing it must
+// stop at (the player's 0.6-wide box) plus its own width: no step can carry it past one, so it
+// never tunnels through a one-tile wall or the player.
+constexpr float kFastestBone = 40.0f;
+constexpr SettingRange kBoneSpeedRange{0.0, kFastestBone};
+constexpr SettingRange kDirectionRange{-1.0, 1.0};
+constexpr SettingRange kBoneLifeRange{0.0, 20.0};
+constexpr SettingRange kBoneBurstRange{0.0, 3.0};
+constexpr SettingRange kTurretDelayRange{0.0, 10.0};
+// The bones are drawn facing right, as every frame is.
+constexpr bool kBoneFramesFaceLeft = false;
+
+// The burst: a few sparks and its flash frames, still until the turret plays it.
+constexpr int kBurstSparks = 10;
+constexpr float kSparkSpeedMin = 1.5f;
+constexpr float kSparkSpeedMax = 3.5f;
+constexpr float kSparkLifeMin = 0.2f;
+constexpr float kSparkLifeMax = 0.45f;
+constexpr float kSparkSize = 0.15f;
+constexpr Vec2 kSparkGravity{0.0f, -6.0f};
+constexpr Color kSparkStart{1.0f, 0.95f, 0.75f, 1.0f};
+constexpr Color kSparkEnd{0.9f, 0.45f, 0.2f, 0.0f};
+
+struct BoneTuning {
+    float speed;
+    float life;
+    float attackRange;
+};
+
+TemplateRef boneTemplate(const std::shared_ptr<Parts>& parts, BoneTuning tuning) {
+    return makeTemplate("HornedGoblin bone", [parts, tuning](GameObject& o) {
+        o.setLayer(rules::kEnemyShotLayer);
+        RigidbodySettings body;
+        body.gravityScale = 0.0f;
+        body.constraints.freezeRotation = true;
+        o.addComponent<Rigidbody2D>(body);
+        auto& area = o.addComponent<CircleCollider2D>();
+        area.radius = kBoneRadius;
+        area.isTrigger = true;
+        addOwnSprite(o, parts->animators->sprites(), kHornedGoblinLook.sheet, "bone_0",
+                     kEffectSortingOrder);
+        addAnimator(o, *parts->animators, "horned_goblin_bone.json");
+        o.addComponent<AudioSource>();
+        auto& bone = o.addComponent<ProjectileScript>();
+        bone.reverseRotation = kBoneFramesFaceLeft;
+        bone.speed = tuning.speed;
+        bone.life = tuning.life;
+        bone.attackRange = tuning.attackRange;
+        bone.playerLayer = rules::kPlayerMask;
+    });
+}
+
+TemplateRef boneBurstTemplate(const std::shared_ptr<Parts>& parts) {
+    return makeTemplate("HornedGoblin bone burst", [parts](GameObject& o) {
+        addOwnSprite(o, parts->animators->sprites(), kPropsSheet, "empty", kEffectSortingOrder);
+        addAnimator(o, *parts->animators, "horned_goblin_burst.json");
+        auto& sparks = o.addComponent<ParticleSystem>();
+        sparks.burstCount = kBurstSparks;
+        sparks.startSpeedMin = kSparkSpeedMin;
+        sparks.startSpeedMax = kSparkSpeedMax;
+        sparks.lifetimeMin = kSparkLifeMin;
+        sparks.lifetimeMax = kSparkLifeMax;
+        sparks.startSize = kSparkSize;
+        sparks.gravity = kSparkGravity;
+        sparks.startColor = kSparkStart;
+        sparks.endColor = kSparkEnd;
+        sparks.sortingOrder = kEffectSortingOrder;
+        sparks.playOnAwake = false;
+        o.addComponent<AudioSource>();
+    });
+}
+
+Behaviour hornedGoblin(const std::shared_ptr<Parts>& parts) {
+    const RangedEnemyMovement tuned;
+    const ProjectileScript bone;
+    return {
+        {{"direction", tuned.direction, "The line its bones fly along: 1 right, -1 left.",
+          kDirectionRange},
+         {"attackDelay", tuned.attackDelay,
+          "Seconds between two throws, counted while the player is within 30 tiles.",
+          kTurretDelayRange},
+         {"projectileDelay", tuned.projectileDelay,
+          "Seconds from the start of a throw to the bone leaving its hand.", kTurretDelayRange},
+         {"projectileSpeed", bone.speed, "The bone's speed, tiles per second.", kBoneSpeedRange},
+         {"projectileLife", bone.life, "Seconds a bone flies before it bursts on its own.",
+          kBoneLifeRange},
+         {"projectileRange", bone.attackRange,
+          "Radius round a bone's burst on a contact in which the player is hurt, tiles.",
+          kBoneBurstRange}},
+        [parts](GameObject& o, const PrefabSettings& s) {
+            o.getComponent<Rigidbody2D>()->setConstraints(kHeldAtItsPost);
+            auto& turret = o.addComponent<RangedEnemyMovement>();
+            turret.direction = s.get<float>("direction");
+            turret.attackDelay = s.get<float>("attackDelay");
+            turret.projectileDelay = s.get<float>("projectileDelay");
+            turret.Projectile = boneTemplate(parts, {s.get<float>("projectileSpeed"),
+                                                     s.get<float>("projectileLife"),
+                                                     s.get<float>("projectileRange")});
+            turret.Explosion = boneBurstTemplate(parts);
+            turret.shotSound = scenes::soundClip(o.world(), "horned_goblin_shot");
+            turret.burstSound = scenes::soundClip(o.world(), "horned_goblin_burst");
+        }};
+}
+
 } // namespace
 
 void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache> animators) {
@@ -473,6 +686,8 @@ void registerEnemyPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCache
     addEnemy(prefabs, parts, kFrogLook, frog());
     addEnemy(prefabs, parts, kSpearGuardLook, standGuard(kSpearGuardTuning));
     addEnemy(prefabs, parts, kCrawlerLook, crawler());
+    addEnemy(prefabs, parts, kBeeLook, bee(parts->animators));
+    addEnemy(prefabs, parts, kHornedGoblinLook, hornedGoblin(parts));
 }
 
 } // namespace sky

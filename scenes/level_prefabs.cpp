@@ -1,10 +1,12 @@
 #include "scenes/level_prefabs.hpp"
 
 #include "level/collectable_script.hpp"
+#include "level/portal_script.hpp"
 #include "level/sign_message.hpp"
 #include "level/sign_script.hpp"
 #include "platform/animator.hpp"
 #include "platform/animator_controller.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sprite_library.hpp"
@@ -18,8 +20,12 @@
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
+#include "scenes/sound_clips.hpp"
+#include "scenes/spawned_objects.hpp"
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace sky {
 namespace {
@@ -28,6 +34,16 @@ constexpr Vec2 kPickupSize{0.75f, 0.75f};
 constexpr Vec2 kSignReach{2.0f, 2.0f};
 // An end gate placed as a point instead of a rectangle gets a gate-sized area.
 constexpr Vec2 kGateArea{2.0f, 3.0f};
+// And a portal one as large as its door of light.
+constexpr Vec2 kPortalArea{1.5f, 2.5f};
+constexpr std::string_view kPortalSheet = "sprites/portal";
+constexpr const char* kPortal = "Portal";
+constexpr const char* kPartner = "partner";
+constexpr const char* kUseOnPortal = "UseOnPortal";
+
+Vec2 areaOf(const PrefabSettings& s, Vec2 byDefault) {
+    return s.size.x > 0.0f && s.size.y > 0.0f ? s.size : byDefault;
+}
 
 // Touching a flame starts this effect where it was.
 TemplateRef flameEffect(std::shared_ptr<AnimatorCache> animators) {
@@ -49,7 +65,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          "when placed as a point), the gate standing at its bottom.",
          {},
          [library](GameObject& o, const PrefabSettings& s) {
-             const Vec2 area = s.size.x > 0.0f && s.size.y > 0.0f ? s.size : kGateArea;
+             const Vec2 area = areaOf(s, kGateArea);
              o.setTag(tags::kEndGame);
              addArea(o, area);
              addPicture(o, *library, kPropsSheet, "gate_0", kBottomMiddle, {0.0f, -area.y * 0.5f});
@@ -91,6 +107,36 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                      addSpikesArea(o, 1.0f);
                      addPicture(o, *library, kPropsSheet, "spikes", kMiddle);
                  }});
+    prefabs.add(
+        {kPortal,
+         "A door of light, a trigger the size of the rectangle (1.5 x 2.5 tiles when placed as a "
+         "point): the player walking in is carried with the camera to its partner, and both then "
+         "refuse everyone for 3 s. Its events name it by its name in the map, or `Portal <id>`.",
+         {{.name = kPartner,
+           .defaultValue = ObjectRef{},
+           .meaning = "The portal it leads to.",
+           .refersTo = kPortal,
+           .required = true},
+          {kUseOnPortal, true, "Each use flips the player's `onPortal`, which holds the flyers."}},
+         [library, animators](GameObject& o, const PrefabSettings& s) {
+             const Vec2 area = areaOf(s, kPortalArea);
+             addArea(o, area);
+             SpriteRenderer& door = addPicture(o, *library, kPortalSheet, "portal_0", kBottomMiddle,
+                                               {0.0f, -area.y * 0.5f});
+             addAnimator(door.gameObject(), *animators, "portal.json");
+             o.addComponent<AudioSource>();
+             auto& portal = o.addComponent<PortalScript>();
+             portal.UseOnPortal = s.get<bool>(kUseOnPortal);
+             portal.name = s.objectName.empty()
+                               ? std::string(kPortal) + " " + std::to_string(s.objectId)
+                               : s.objectName;
+             portal.useSound = scenes::soundClip(o.world(), "portal_used");
+         },
+         [](GameObject& o, const PrefabSettings& s, const SpawnedObjects& spawned) {
+             GameObject* partner = spawned.find(s.get<ObjectRef>(kPartner));
+             o.getComponent<PortalScript>()->reciver =
+                 partner ? partner->getComponent<PortalScript>() : nullptr;
+         }});
     registerEnemyPrefabs(prefabs, animators);
     registerCombatPrefabs(prefabs, animators);
     registerAmbientPrefabs(prefabs, animators);

@@ -1,8 +1,8 @@
 #include "scenes/prefab_registry.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
-#include <set>
 #include <sstream>
 
 namespace sky {
@@ -72,23 +72,39 @@ std::string choicesText(const std::vector<std::string>& choices) {
                      "property \"" + std::string(name) + "\"", problem);
 }
 
-// What an object refers to is another object the level spawns: `ids` are those of the map's
-// objects, the PlayerStart not among them.
-void checkReferences(const TiledMap& map, const MapObject& object, const std::set<int>& ids) {
-    for (const auto& [name, value] : object.properties) {
-        const auto* target = std::get_if<ObjectRef>(&value);
-        if (!target || target->none()) {
+// What an object refers to is another object the level spawns, of the prefab its setting asks
+// for: `objects` are the map's objects by id, the PlayerStart not among them.
+void checkReferences(const TiledMap& map, const MapObject& object, const Prefab& prefab,
+                     const PrefabSettings& settings,
+                     const std::map<int, const MapObject*>& objects) {
+    for (const PrefabSetting& s : prefab.settings) {
+        const auto* target = std::get_if<ObjectRef>(&settings.values.find(s.name)->second);
+        if (!target) {
+            continue;
+        }
+        const std::string wanted = s.refersTo.empty() ? "an object" : "a " + s.refersTo;
+        if (target->none()) {
+            if (s.required) {
+                refuseProperty(map, object, s.name, "names no object, it must name " + wanted);
+            }
             continue;
         }
         const std::string label = "object " + std::to_string(target->id);
         if (target->id == object.id) {
-            refuseProperty(map, object, name, label + " is this object itself");
+            refuseProperty(map, object, s.name, label + " is this object itself");
         }
         if (target->id == map.startId) {
-            refuseProperty(map, object, name, label + " is the PlayerStart, which spawns nothing");
+            refuseProperty(map, object, s.name,
+                           label + " is the PlayerStart, which spawns nothing");
         }
-        if (!ids.contains(target->id)) {
-            refuseProperty(map, object, name, "no " + label + " in the map");
+        const auto found = objects.find(target->id);
+        if (found == objects.end()) {
+            refuseProperty(map, object, s.name, "no " + label + " in the map");
+        }
+        if (!s.refersTo.empty() && found->second->type != s.refersTo) {
+            refuseProperty(map, object, s.name,
+                           LevelError::objectLabel(target->id, found->second->name) + " is a " +
+                               found->second->type + ", it must name " + wanted);
         }
     }
 }
@@ -124,6 +140,11 @@ void PrefabRegistry::add(Prefab prefab) {
                                         "\": an object setting names no object by default, ids "
                                         "belong to one map");
         }
+        if ((!s->refersTo.empty() || s->required) &&
+            !std::holds_alternative<ObjectRef>(s->defaultValue)) {
+            throw std::invalid_argument("prefab \"" + prefab.name + "\" setting \"" + s->name +
+                                        "\": only an object setting names a class or is required");
+        }
     }
     prefabs_.push_back(std::move(prefab));
 }
@@ -145,19 +166,18 @@ const Prefab& PrefabRegistry::prefabFor(const TiledMap& map, const MapObject& ob
 }
 
 void PrefabRegistry::validate(const TiledMap& map) const {
-    std::set<int> ids;
+    std::map<int, const MapObject*> objects;
     for (const MapObject& object : map.objects) {
-        ids.insert(object.id);
+        objects.emplace(object.id, &object);
     }
     for (const MapObject& object : map.objects) {
-        settingsFor(map, object);
-        checkReferences(map, object, ids);
+        checkReferences(map, object, prefabFor(map, object), settingsFor(map, object), objects);
     }
 }
 
 PrefabSettings PrefabRegistry::settingsFor(const TiledMap& map, const MapObject& object) const {
     const Prefab& prefab = prefabFor(map, object);
-    PrefabSettings settings{{}, object.size};
+    PrefabSettings settings{{}, object.size, object.id, object.name};
     for (const PrefabSetting& s : prefab.settings) {
         settings.values.emplace(s.name, s.defaultValue);
     }
@@ -215,9 +235,11 @@ std::string PrefabRegistry::markdownReference() const {
             const std::string range = s.range.narrowed()   ? ", " + rangeText(s.range)
                                       : !s.choices.empty() ? ", " + choicesText(s.choices)
                                                            : "";
+            const std::string target = s.refersTo.empty() ? "" : ", a " + s.refersTo;
+            const std::string needed = s.required ? ", required" : "";
             table += "| | `" + s.name + "` | " + std::string(propertyTypeName(s.defaultValue)) +
-                     range + " | `" + cell(valueText(s.defaultValue)) + "` | " + cell(s.meaning) +
-                     " |\n";
+                     range + target + needed + " | `" + cell(valueText(s.defaultValue)) + "` | " +
+                     cell(s.meaning) + " |\n";
         }
     }
     return table;

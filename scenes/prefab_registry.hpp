@@ -20,6 +20,8 @@ class SpawnedObjects;
 struct PrefabSettings {
     Properties values;
     Vec2 size;
+    int objectId = 0;       // the object's id in its map
+    std::string objectName; // the object's name in the map, empty when it has none
 
     // Asking for a setting the prefab does not declare, or as another type, is a mistake in the
     // build function: std::logic_error.
@@ -54,6 +56,10 @@ struct PrefabSetting {
     std::string meaning;
     SettingRange range = {};               // every number of the type unless the prefab narrows it
     std::vector<std::string> choices = {}; // when listed, the only texts a string setting may take
+    // Only for an ObjectRef setting: the prefab the named object must be (any when empty), and
+    // whether the object must name one at all.
+    std::string refersTo = {};
+    bool required = false;
 };
 
 // A rule between settings of one object that their types and ranges cannot say.
@@ -77,8 +83,9 @@ class PrefabRegistry {
 public:
     // std::invalid_argument for a name already taken (or PlayerStart's), a setting named twice, a
     // range on a setting that is no number or leaves out its default, choices for a setting that
-    // is no string or leave out its default, or an ObjectRef setting whose default names an object
-    // (ids belong to one map).
+    // is no string or leave out its default, an ObjectRef setting whose default names an object
+    // (ids belong to one map), or a class or requirement for the named object on a setting that
+    // names none.
     void add(Prefab prefab);
     const Prefab* find(std::string_view name) const;
     const std::vector<Prefab>& prefabs() const { return prefabs_; }
@@ -86,7 +93,8 @@ public:
     // LevelError for the first object naming an unknown prefab or setting, giving a setting of
     // another type (a whole number does for a float), out of its range or not among its choices,
     // breaking its prefab's check, or referring to an object the map does not have, to the
-    // PlayerStart or to itself.
+    // PlayerStart or to itself, to an object of another prefab than its setting asks for, or to
+    // none where its setting requires one.
     void validate(const TiledMap& map) const;
     // The object's settings over the prefab's defaults; throws as validate does.
     PrefabSettings settingsFor(const TiledMap& map, const MapObject& object) const;

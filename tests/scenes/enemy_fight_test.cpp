@@ -1,5 +1,7 @@
 #include "enemies/enemy_health.hpp"
+#include "enemies/ranged_enemy_movement.hpp"
 #include "platform/animator.hpp"
+#include "platform/rigidbody2d.hpp"
 #include "progress/progress_keys.hpp"
 #include "scenes/level_prefabs.hpp"
 #include "scenes/prefab_registry.hpp"
@@ -44,8 +46,9 @@ json arena(const std::string& kind, int tilesRight) {
                                  "tiles_stage1");
 }
 
-// Every prefab of the registry whose object is an enemy, so a kind added later is held to the
-// same rules.
+// Every prefab of the registry whose object is an enemy on its feet (a body that falls), so a
+// ground kind added later is held to the same rules. A flyer is never run into or stood behind
+// like this: it comes to the player through the air, and its own tests hold it to its rules.
 std::vector<std::string> enemyKinds() {
     test::HeadlessWorld scratch;
     PrefabRegistry prefabs;
@@ -58,7 +61,9 @@ std::vector<std::string> enemyKinds() {
         World::BuildScope build(scratch.world);
         GameObject& o = scratch.world.createObject(prefab.name);
         prefab.build(o, prefabs.settingsFor(map, placed));
-        if (o.getComponent<EnemyHealth>()) {
+        const auto* body = o.getComponent<Rigidbody2D>();
+        const bool falls = body && body->bodyType() == BodyType::Dynamic;
+        if (o.getComponent<EnemyHealth>() && falls) {
             kinds.push_back(prefab.name);
         }
     }
@@ -190,12 +195,21 @@ void strikeAtStillPlayer(const std::string& kind) {
     }
 }
 
+// A kind that only shoots along a fixed line strikes no circle; its shots have tests of their own.
+bool onlyShoots(const std::string& kind) {
+    GameLevel level(arena(kind, kEnemyFarRight));
+    level.frames(1);
+    return level.object("enemy").getComponent<RangedEnemyMovement>() != nullptr;
+}
+
 TEST(EnemyReachTest, EveryStrikeAtAStillPlayerLands) {
     const std::vector<std::string> kinds = enemyKinds();
     ASSERT_FALSE(kinds.empty());
     for (const std::string& kind : kinds) {
         SCOPED_TRACE(kind);
-        strikeAtStillPlayer(kind);
+        if (!onlyShoots(kind)) {
+            strikeAtStillPlayer(kind);
+        }
     }
 }
 

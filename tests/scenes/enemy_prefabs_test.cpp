@@ -15,6 +15,7 @@
 #include "support/game_level.hpp"
 #include "support/tiled_json.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -74,10 +75,15 @@ TEST(EnemyPrefabsTest, EveryKindSpawnsWithWhatEveryEnemyHas) {
         SCOPED_TRACE(kind);
         const GameObject& enemy = level.object(kind);
         EXPECT_EQ(enemy.layer(), rules::kEnemyLayer);
-        EXPECT_NE(enemy.getComponent<Rigidbody2D>(), nullptr);
+        const auto* body = enemy.getComponent<Rigidbody2D>();
+        ASSERT_NE(body, nullptr);
         const auto* collider = enemy.getComponent<Collider2D>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_FALSE(collider->isTrigger) << "the player's strikes and body meet a solid one";
+        // A flyer (a body nothing moves but itself) lets the player's body through; the strikes
+        // find it all the same.
+        if (body->bodyType() == BodyType::Dynamic) {
+            EXPECT_FALSE(collider->isTrigger) << "the player's strikes and body meet a solid one";
+        }
         EXPECT_NE(enemy.getComponent<SpriteRenderer>(), nullptr);
         const auto* anim = enemy.getComponent<Animator>();
         ASSERT_NE(anim, nullptr);
@@ -101,14 +107,25 @@ TEST(EnemyPrefabsTest, EveryKindSpawnsWithWhatEveryEnemyHas) {
         EXPECT_EQ(drop->maxItems, kMaxItems);
     }
 
-    // The designer's overlay shows every kind's attack circle, whichever behaviour it has.
-    DebugShapes shapes;
-    collectDebugShapes(level.world, shapes);
-    std::size_t attackCircles = 0;
-    for (const DebugShapes::Circle& circle : shapes.circles) {
-        attackCircles += circle.colour == enemy_kit::kAttackColour ? 1 : 0;
+    // The designer's overlay shows every ground kind's attack circle, whichever behaviour it has.
+    // A flyer's own tests hold it to what it shows: a bomber strikes with nothing of its own, its
+    // bombs show their blasts.
+    for (const std::string& kind : kinds) {
+        SCOPED_TRACE(kind);
+        const GameObject& enemy = level.object(kind);
+        DebugShapes shapes;
+        for (const auto& component : enemy.components()) {
+            component->debugShapes(shapes);
+        }
+        const auto shown = [&](Color colour) {
+            return std::any_of(
+                shapes.circles.begin(), shapes.circles.end(),
+                [colour](const DebugShapes::Circle& c) { return c.colour == colour; });
+        };
+        if (enemy.getComponent<Rigidbody2D>()->bodyType() == BodyType::Dynamic) {
+            EXPECT_TRUE(shown(enemy_kit::kAttackColour));
+        }
     }
-    EXPECT_EQ(attackCircles, kinds.size());
 }
 
 // An enemy made anywhere else would miss what the shared builder gives every kind.

@@ -277,8 +277,21 @@ TEST_F(LevelFarCornerTest, EveryPrefabIsBuiltInTheFarCornerOfTheBiggestMap) {
     ASSERT_LE(prefabs.prefabs().size() * kTilesApart, static_cast<std::size_t>(kHeight));
     int id = 2;
     float y = 0.0f;
+    json& objects = map["layers"][1]["objects"];
     for (const Prefab& prefab : prefabs.prefabs()) {
-        map["layers"][1]["objects"].push_back(point(id++, prefab.name, {far, y}, prefab.name));
+        const int own = id++;
+        json object = point(own, prefab.name, {far, y}, prefab.name);
+        // What must name another object gets one of the prefab it asks for, two tiles down, which
+        // names it back (a portal's partner).
+        for (const PrefabSetting& s : prefab.settings) {
+            if (s.required) {
+                const int other = id++;
+                object["properties"].push_back(property(s.name, "object", other));
+                objects.push_back(point(other, s.refersTo, {far, y + kPixels * 2.0f}, "",
+                                        {property(s.name, "object", own)}));
+            }
+        }
+        objects.push_back(object);
         y += static_cast<float>(kTilesApart * kPixels);
     }
     const TemplateRef level = buildLevelTemplate(parse(map), prefabs, sprites, kGroundLayer);

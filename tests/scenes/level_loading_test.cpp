@@ -334,6 +334,16 @@ TEST_F(PrefabRegistryTest, RefusesNamesTakenTwice) {
         << "a range on an object";
     EXPECT_THROW(registry.add({"Gem", "", {{"a", ObjectRef{3}, ""}}, {}}), std::invalid_argument)
         << "a default naming an object of some map";
+    EXPECT_THROW(
+        registry.add(
+            {"Gem", "", {{.name = "a", .defaultValue = 1, .meaning = "", .refersTo = "Coin"}}, {}}),
+        std::invalid_argument)
+        << "a class for what a number names";
+    EXPECT_THROW(
+        registry.add(
+            {"Gem", "", {{.name = "a", .defaultValue = 1, .meaning = "", .required = true}}, {}}),
+        std::invalid_argument)
+        << "a number required to name an object";
     EXPECT_EQ(registry.find("Gem"), nullptr);
 }
 
