@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
-    "               [--window-size WxH] [--debug-draw]\n"
+    "               [--window-size WxH] [--debug-draw] [--trace-player N]\n"
     "       skyvale --check-levels [FILE...]\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
@@ -106,6 +106,19 @@ const CLI::Validator kLevel(
     },
     "N");
 
+// Every frame to once a minute of game time.
+constexpr int kMostTraceFrames = 3600;
+
+const CLI::Validator kTraceFrames(
+    [](std::string& text) {
+        const std::optional<int> frames = levelNumber(text);
+        return frames && *frames >= 1 && *frames <= kMostTraceFrames
+                   ? std::string()
+                   : "\"" + text + "\" is not a number of frames from 1 to " +
+                         std::to_string(kMostTraceFrames);
+    },
+    "N");
+
 const CLI::Validator kWindowSize(
     [](std::string& text) {
         return windowSizeOf(text) ? std::string()
@@ -139,7 +152,7 @@ Command parseCommandLine(int argc, char** argv) {
     bool windowed = false;
     bool fullscreen = false;
     std::string dataDir;
-    std::string seed, maxSeconds, atSeconds, level, windowSize;
+    std::string seed, maxSeconds, atSeconds, level, windowSize, tracePlayer;
     std::string events, record, replay, screenshot, levelFile;
 
     cli.add_flag("--windowed", windowed, "play in a window");
@@ -167,6 +180,10 @@ Command parseCommandLine(int argc, char** argv) {
             ->check(CLI::ExistingFile);
     levelOption->excludes(levelFileOption);
     cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    cli.add_option("--trace-player", tracePlayer,
+                   "with --events, a player event with its position and velocity every N frames")
+        ->check(kTraceFrames)
+        ->needs(eventsOption);
     cli.add_flag("--debug-draw", run.debugDraw,
                  "draw the attack circles, rays and activity radii of the enemies and the "
                  "player's strike over the game");
@@ -266,6 +283,9 @@ Command parseCommandLine(int argc, char** argv) {
         run.levelFile = levelFile;
     }
     run.checkLevels = static_cast<bool>(*checkOption);
+    if (!tracePlayer.empty()) {
+        run.tracePlayerFrames = *levelNumber(tracePlayer);
+    }
     // Given alone, the option holds one empty text: no files, so the list is checked.
     if (run.levelsToCheck == std::vector<std::string>{""}) {
         run.levelsToCheck.clear();

@@ -35,6 +35,7 @@
 #include "player/player_health.hpp"
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
+#include "player/player_trace.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
@@ -133,6 +134,7 @@ TemplateRef thrownPotion(World& world) {
 struct PlayerSetup {
     bool touch;
     bool autoplay;
+    int tracePlayerFrames;
 };
 
 GameObject& addPlayer(World& world, const PlayerSetup& setup) {
@@ -168,6 +170,9 @@ GameObject& addPlayer(World& world, const PlayerSetup& setup) {
     o.addComponent<PlayerPotion>().totalPotion = kSlots;
     if (setup.autoplay) {
         o.addComponent<AutoPlayer>();
+    }
+    if (setup.tracePlayerFrames > 0) {
+        o.addComponent<PlayerTrace>().everyFrames = setup.tracePlayerFrames;
     }
     return o;
 }
@@ -407,7 +412,8 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     GameObject& music = addMusic(world);
     // The perks rewrite tuning that the player's components read at their own start.
     world.createObject("Cards reader").addComponent<CardsReader>();
-    GameObject& player = addPlayer(world, {options.touch, options.autoplay});
+    GameObject& player =
+        addPlayer(world, {options.touch, options.autoplay, options.tracePlayerFrames});
     addFollower(world);
     // A thrown potion passes its own thrower's hit box and the coins on its way.
     world.physics().ignoreLayerCollision(rules::kFollowerLayer, rules::kThrownPotionLayer);

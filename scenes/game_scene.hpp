@@ -13,6 +13,7 @@ struct GameSceneOptions {
     bool touch = false;                   // on-screen buttons and the player's touch flag
     std::optional<std::string> levelFile; // play this file instead of the listed levels
     bool autoplay = false;                // the built-in player plays
+    int tracePlayerFrames = 0;            // a "player" event every this many frames; 0 for none
 };
 
 // The "Game" scene: player, camera, backgrounds, sound, the HUD, the pause, win and fader
