@@ -28,13 +28,16 @@ void FramePacer::framePresented() {
     if (!paces()) {
         return;
     }
-    const double now = clock_.now();
-    if (nextFrame_ && now < *nextFrame_) {
-        clock_.sleep(*nextFrame_ - now);
-        *nextFrame_ += period_;
-        return;
+    // Counted from the last present, not on a schedule of its own: a present that waits for the
+    // display's vsync lands on the display's clock, and a schedule drifting against it would
+    // sleep past a vsync now and then.
+    if (lastPresent_) {
+        const double left = *lastPresent_ + period_ - clock_.now();
+        if (left > 0.0) {
+            clock_.sleep(left);
+        }
     }
-    nextFrame_ = now + period_;
+    lastPresent_ = clock_.now();
 }
 
 } // namespace sky

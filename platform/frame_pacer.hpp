@@ -25,8 +25,8 @@ public:
     // refreshRate is the display's frames per second, 0 or less when unknown.
     static FramePacer forRun(const RunOptions& options, int refreshRate, Clock clock);
 
-    // After a frame was presented: waits out the rest of the display's frame. A frame that ran
-    // late is not made up for; the next one counts from now.
+    // After a frame was presented: waits until a display's frame has passed since the last
+    // present. A frame that ran late is not made up for; the next one counts from it.
     void framePresented();
     bool paces() const { return period_ > 0.0; }
     double period() const { return period_; }
@@ -36,7 +36,7 @@ private:
 
     double period_; // seconds per displayed frame; 0 never waits
     Clock clock_;
-    std::optional<double> nextFrame_;
+    std::optional<double> lastPresent_;
 };
 
 } // namespace sky
