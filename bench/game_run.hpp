@@ -20,8 +20,11 @@ namespace sky::bench {
 // Everything a run of the game scene needs, headless, with a store of its own: the frames are
 // the game's, as the runtime plays them.
 struct GameRun {
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 720;
+    struct Size {
+        int width;
+        int height;
+    };
+    static constexpr Size kDefaultSize{1280, 720};
 
     std::filesystem::path folder;
     std::unique_ptr<Preferences> prefs;
@@ -31,17 +34,21 @@ struct GameRun {
     LocalAdsProvider ads;
     std::unique_ptr<World> world;
 
-    GameRun(bool draw, const RunOptions& options, const std::string& name) {
+    GameRun(bool draw, const RunOptions& options, const std::string& name, std::uint64_t seed = 1,
+            Size size = kDefaultSize) {
         folder = std::filesystem::temp_directory_path() / ("skyvale-bench-" + name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         prefs = std::make_unique<Preferences>(folder);
         if (draw) {
-            device = RenderDevice::createOffscreen(kWidth, kHeight);
+            device = RenderDevice::createOffscreen(size.width, size.height);
         }
         sprites = std::make_unique<SpriteLibrary>(device.get());
         world = std::make_unique<World>(
-            WorldServices{prefs.get(), audio.get(), &ads, sprites.get()}, 1);
+            WorldServices{prefs.get(), audio.get(), &ads, sprites.get()}, seed);
+        if (device) {
+            world->setWindowSize(size.width, size.height);
+        }
         world->loadScene(scenes::setUpGame(*world, options));
         world->applyPendingSceneLoad();
     }
@@ -54,6 +61,10 @@ struct GameRun {
     }
     void frame() {
         world->input().beginFrame();
+        step();
+    }
+    // A frame whose input was already set.
+    void step() {
         ads.update(*world, GameTime::kFixedDeltaTime);
         world->frame(GameTime::kFixedDeltaTime);
         prefs->commit();

@@ -57,16 +57,19 @@ ClipId AudioDevice::createClip(std::vector<std::int16_t> monoSamples, int sample
                    mixer_ ? encodeWav(monoSamples, sampleRate) : std::vector<unsigned char>{});
 }
 
-ClipId AudioDevice::addClip(double seconds, const std::vector<unsigned char>& encoded) {
-    Clip clip{.nanoseconds = toNanoseconds(seconds)};
+ClipId AudioDevice::addClip(double seconds, std::vector<unsigned char> encoded) {
+    Clip clip;
+    clip.nanoseconds = toNanoseconds(seconds);
     if (mixer_) {
-        clip.chunk = mixer_->loadChunk(encoded);
-        if (clip.chunk < 0) {
-            return {};
-        }
+        clip.encoded = std::move(encoded);
     }
-    clips_.push_back(clip);
+    clips_.push_back(std::move(clip));
     return ClipId{static_cast<std::uint32_t>(clips_.size())};
+}
+
+int AudioDevice::decodedClips() const {
+    return static_cast<int>(
+        std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk >= 0; }));
 }
 
 float AudioDevice::clipSeconds(ClipId clip) const {
@@ -100,14 +103,21 @@ void AudioDevice::play(int source, ClipId clip, float volume, bool loop) {
         return;
     }
     stop(source);
-    const Clip* played = findClip(clip);
+    Clip* played = findClip(clip);
     if (!played) {
         return;
+    }
+    if (mixer_ && played->chunk < 0 && !played->encoded.empty()) {
+        played->chunk = mixer_->loadChunk(played->encoded);
+        if (played->chunk < 0) {
+            std::fprintf(stderr, "audio: cannot decode clip %u\n", clip.value);
+        }
+        played->encoded = {};
     }
     found->playing = true;
     found->loop = loop;
     found->remainingNanoseconds = played->nanoseconds;
-    if (mixer_) {
+    if (mixer_ && played->chunk >= 0) {
         mixer_->play(source, played->chunk, volume, loop);
     }
 }
@@ -173,6 +183,10 @@ const AudioDevice::Clip* AudioDevice::findClip(ClipId clip) const {
         return nullptr;
     }
     return &clips_[clip.value - 1];
+}
+
+AudioDevice::Clip* AudioDevice::findClip(ClipId clip) {
+    return const_cast<Clip*>(std::as_const(*this).findClip(clip));
 }
 
 AudioDevice::Source* AudioDevice::findSource(int source) {

@@ -54,11 +54,16 @@ public:
     void advance(float seconds);
     bool simulated() const { return simulated_; }
     bool audible() const { return mixer_ != nullptr; }
+    // Clips the mixer holds decoded: each is decoded at its first play, none at loading.
+    int decodedClips() const;
 
 private:
     struct Clip {
         std::int64_t nanoseconds = 0;
-        int chunk = -1; // the mixer's copy, when there is a mixer
+        int chunk = -1; // the mixer's copy, made at the clip's first play
+        // The file's bytes until then: decoding every sound before the first frame would hold
+        // up the start.
+        std::vector<unsigned char> encoded;
     };
     struct Source {
         bool inUse = false;
@@ -68,8 +73,9 @@ private:
     };
 
     AudioDevice(bool simulated, std::unique_ptr<AudioMixer> mixer);
-    ClipId addClip(double seconds, const std::vector<unsigned char>& encoded);
+    ClipId addClip(double seconds, std::vector<unsigned char> encoded);
     const Clip* findClip(ClipId clip) const;
+    Clip* findClip(ClipId clip);
     Source* findSource(int source);
     const Source* findSource(int source) const;
 

@@ -21,6 +21,8 @@ constexpr Uint32 kFullscreenFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
 constexpr Uint32 kWindowedFlag = 0;
 // Sides of the polygon a wire circle is drawn as: round enough at a screen's size.
 constexpr int kWireCircleSides = 48;
+// SDL rounds a turned sprite's box outwards, by up to a pixel each side.
+constexpr float kTurnedRounding = 1.0f;
 
 std::string& errorText() {
     static std::string text;
@@ -41,6 +43,42 @@ void setColourMod(SDL_Texture* texture, Color colour) {
 void setDrawColour(SDL_Renderer* renderer, Color colour) {
     SDL_SetRenderDrawColor(renderer, colourByte(colour.r), colourByte(colour.g),
                            colourByte(colour.b), colourByte(colour.a));
+}
+
+// Nothing of it can show: fully transparent, or (with every texture blended) wholly outside the
+// area drawn into.
+bool invisible(Color colour) {
+    return colourByte(colour.a) == 0;
+}
+
+bool outside(const SDL_FRect& rect, float areaWidth, float areaHeight) {
+    return rect.w <= 0.0f || rect.h <= 0.0f || rect.x >= areaWidth || rect.y >= areaHeight ||
+           rect.x + rect.w <= 0.0f || rect.y + rect.h <= 0.0f;
+}
+
+// The box a rect covers once turned clockwise (SDL's way on a y-down screen) around a point.
+SDL_FRect turnedBounds(const SDL_FRect& rect, SDL_FPoint pivot, double clockwiseDegrees) {
+    const double radians = clockwiseDegrees * std::numbers::pi / 180.0;
+    const auto c = static_cast<float>(std::cos(radians));
+    const auto s = static_cast<float>(std::sin(radians));
+    const SDL_FPoint corners[] = {{-pivot.x, -pivot.y},
+                                  {rect.w - pivot.x, -pivot.y},
+                                  {-pivot.x, rect.h - pivot.y},
+                                  {rect.w - pivot.x, rect.h - pivot.y}};
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    for (const SDL_FPoint& p : corners) {
+        const float x = p.x * c - p.y * s;
+        const float y = p.x * s + p.y * c;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    return {rect.x + pivot.x + left - kTurnedRounding, rect.y + pivot.y + top - kTurnedRounding,
+            right - left + 2.0f * kTurnedRounding, bottom - top + 2.0f * kTurnedRounding};
 }
 
 SDL_FRect windowRect(const ViewScaler& layout, Rect canvasRect) {
@@ -68,6 +106,7 @@ struct RenderDevice::Impl {
     };
     std::vector<WireLine> wire;                         // drawn over the world at endFrame
     std::vector<std::variant<ScreenDraw, TextDraw>> ui; // drawn over the wire at endFrame
+    int drawCalls = 0;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -79,6 +118,7 @@ struct RenderDevice::Impl {
     void addWireLine(const Camera2D& camera, Vec2 from, Vec2 to, Color colour);
     void drawUi(const ScreenDraw& draw);
     void drawUi(const TextDraw& draw);
+    bool outsideWindow(const SDL_FRect& rect) const;
 };
 
 RenderDevice::Impl::~Impl() {
@@ -130,6 +170,9 @@ bool RenderDevice::Impl::relayout() {
 
 void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& draw) {
     const Sprite& sprite = draw.sprite;
+    if (invisible(draw.color)) {
+        return;
+    }
     SDL_Texture* texture =
         sprite.valid() ? textures->texture(sprite.texture, draw.material) : nullptr;
     if (!texture) {
@@ -151,6 +194,12 @@ void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& dra
     const Vec2 anchor = layout.worldToView(camera, draw.position);
     const SDL_FRect target{ViewScaler::snapToPixel(anchor.x - pivot.x),
                            ViewScaler::snapToPixel(anchor.y - pivot.y), width, height};
+    const double clockwise = -draw.rotationDegrees;
+    const SDL_FRect reached = clockwise == 0.0 ? target : turnedBounds(target, pivot, clockwise);
+    if (outside(reached, static_cast<float>(layout.viewWidth()),
+                static_cast<float>(layout.viewHeight()))) {
+        return;
+    }
     const SDL_Rect source{sprite.x, sprite.y, sprite.w, sprite.h};
     const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) |
                      (mirrorY ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
@@ -161,8 +210,9 @@ void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& dra
     }
     setColourMod(texture, tint);
     // SDL turns clockwise on a y-down screen; the world's angles turn the other way.
-    SDL_RenderCopyExF(renderer, texture, &source, &target, -draw.rotationDegrees, &pivot,
+    SDL_RenderCopyExF(renderer, texture, &source, &target, clockwise, &pivot,
                       static_cast<SDL_RendererFlip>(flip));
+    ++drawCalls;
 }
 
 void RenderDevice::Impl::addWireLine(const Camera2D& camera, Vec2 from, Vec2 to, Color colour) {
@@ -171,12 +221,21 @@ void RenderDevice::Impl::addWireLine(const Camera2D& camera, Vec2 from, Vec2 to,
     wire.push_back({{a.x, a.y}, {b.x, b.y}, colour});
 }
 
+bool RenderDevice::Impl::outsideWindow(const SDL_FRect& rect) const {
+    const Vec2 size = layout.windowSize();
+    return outside(rect, size.x, size.y);
+}
+
 void RenderDevice::Impl::drawUi(const ScreenDraw& draw) {
     const SDL_FRect target = windowRect(layout, draw.rect);
+    if (invisible(draw.color) || outsideWindow(target)) {
+        return;
+    }
     if (!draw.sprite.valid()) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         setDrawColour(renderer, draw.color);
         SDL_RenderFillRectF(renderer, &target);
+        ++drawCalls;
         return;
     }
     SDL_Texture* texture = textures->texture(draw.sprite.texture, Material::Normal);
@@ -186,9 +245,13 @@ void RenderDevice::Impl::drawUi(const ScreenDraw& draw) {
     const SDL_Rect source{draw.sprite.x, draw.sprite.y, draw.sprite.w, draw.sprite.h};
     setColourMod(texture, draw.color);
     SDL_RenderCopyF(renderer, texture, &source, &target);
+    ++drawCalls;
 }
 
 void RenderDevice::Impl::drawUi(const TextDraw& draw) {
+    if (invisible(draw.color)) {
+        return;
+    }
     const SDL_FRect box = windowRect(layout, draw.rect);
     const auto pixelSize = static_cast<int>(std::lround(draw.pointSize * layout.canvasScale()));
     const FontTextCache::Rendered text = texts->render(
@@ -209,8 +272,14 @@ void RenderDevice::Impl::drawUi(const TextDraw& draw) {
         static_cast<int>(ViewScaler::snapToPixel(left)),
         static_cast<int>(ViewScaler::snapToPixel(box.y + (box.h - height) / 2.0f)), text.width,
         text.height};
+    // Wrapped lines may run above and below the box: only where they land counts.
+    if (outsideWindow(
+            {static_cast<float>(target.x), static_cast<float>(target.y), width, height})) {
+        return;
+    }
     SDL_SetTextureAlphaMod(text.texture, colourByte(draw.color.a));
     SDL_RenderCopy(renderer, text.texture, nullptr, &target);
+    ++drawCalls;
 }
 
 RenderDevice::RenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -294,6 +363,7 @@ void RenderDevice::beginFrame(Color clear) {
     impl_->relayout();
     impl_->wire.clear();
     impl_->ui.clear();
+    impl_->drawCalls = 0;
     SDL_Renderer* renderer = impl_->renderer;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
@@ -351,6 +421,7 @@ void RenderDevice::endFrame() {
     for (const Impl::WireLine& line : impl_->wire) {
         setDrawColour(renderer, line.colour);
         SDL_RenderDrawLineF(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
+        ++impl_->drawCalls;
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     impl_->wire.clear();
@@ -359,6 +430,19 @@ void RenderDevice::endFrame() {
     }
     impl_->ui.clear();
     SDL_RenderPresent(renderer);
+}
+
+int RenderDevice::drawCalls() const {
+    return impl_->drawCalls;
+}
+
+int RenderDevice::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (!impl_->window ||
+        SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(impl_->window), &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 Vec2 RenderDevice::windowSize() const {

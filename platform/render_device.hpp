@@ -51,7 +51,13 @@ public:
     void drawScreen(const ScreenDraw& draw);
     void drawText(const TextDraw& draw);
     void endFrame(); // presents
+    // SDL draw calls the last frame's content issued: sprites, fills, pictures, texts and wire
+    // lines; the frame's clears and the view's upscale are not counted. Whatever cannot show
+    // (alpha 0, wholly outside the view or the window) issues none.
+    int drawCalls() const;
 
+    // Frames per second of the display the window is on; 0 when unknown or offscreen.
+    int refreshRate() const;
     Vec2 windowSize() const; // pixels
     Vec2 canvasSize() const; // points, 720 tall
     Vec2 windowToWorld(const Camera2D& camera, Vec2 windowPixel) const;

@@ -2,6 +2,7 @@
 
 #include "platform/audio_device.hpp"
 #include "platform/data_folder.hpp"
+#include "platform/frame_pacer.hpp"
 #include "platform/input.hpp"
 #include "platform/local_ads_provider.hpp"
 #include "platform/local_game_services.hpp"
@@ -67,7 +68,8 @@ public:
     Session(const RunOptions& options, WorldServices services, std::optional<Replay> replay,
             std::uint64_t seed)
         : options_(options), prefs_(*services.prefs), audio_(*services.audio),
-          replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()) {
+          replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()),
+          pacer_(FramePacer::forRun(options, 0, FramePacer::steadyClock())) {
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
         recording_.header.level = options.level;
@@ -78,6 +80,8 @@ public:
     void useDevice(RenderDevice* device) {
         device_ = device;
         if (device_) {
+            pacer_ =
+                FramePacer::forRun(options_, device_->refreshRate(), FramePacer::steadyClock());
             drawer_.emplace(*device_, options_.debugDraw);
             const Vec2 size = device_->windowSize();
             world_.setWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
@@ -118,6 +122,8 @@ public:
             }
             if (device_) {
                 drawer_->draw(world_);
+                firstFramePresented();
+                pacer_.framePresented();
             }
             takeScreenshot();
         }
@@ -211,6 +217,15 @@ private:
         return dt;
     }
 
+    // For start-up timing: the line goes out at once, not with the next frame's.
+    void firstFramePresented() {
+        if (!firstFrameShown_) {
+            firstFrameShown_ = true;
+            world_.events().emit("first_frame");
+            world_.events().flush();
+        }
+    }
+
     void record(std::int64_t frame) {
         ReplayInputs inputs = sampleHeldInputs(world_.input());
         inputs.holds = world_.ui().heldNames();
@@ -245,6 +260,8 @@ private:
     RenderDevice* device_ = nullptr;
     std::optional<SceneDrawer> drawer_;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+    FramePacer pacer_;
+    bool firstFrameShown_ = false;
     bool screenshotTaken_ = false;
     std::int64_t recordedUpTo_ = -1;
 };

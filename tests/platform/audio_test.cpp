@@ -304,6 +304,25 @@ protected:
     std::unique_ptr<AudioDevice> audio;
 };
 
+// Decoding waits for a clip's first play, so that loading a scene's sounds does not hold up its
+// first frame.
+TEST_F(AudioRealDevice, AClipIsDecodedAtItsFirstPlayOnly) {
+    const ClipId jump = audio->loadClip("sounds/jump_1.wav");
+    const ClipId coin = audio->loadClip("sounds/coin.wav");
+    ASSERT_NE(jump, ClipId{});
+    ASSERT_NE(coin, ClipId{});
+    EXPECT_GT(audio->clipSeconds(jump), 0.0f) << "the length is known before decoding";
+    EXPECT_EQ(audio->decodedClips(), 0);
+    const int source = audio->createSource();
+    audio->play(source, jump);
+    EXPECT_TRUE(audio->isPlaying(source));
+    EXPECT_EQ(audio->decodedClips(), 1);
+    audio->play(source, jump);
+    EXPECT_EQ(audio->decodedClips(), 1);
+    audio->play(source, coin);
+    EXPECT_EQ(audio->decodedClips(), 2);
+}
+
 TEST_F(AudioRealDevice, PlaysAndStopsACreatedClip) {
     EXPECT_FALSE(audio->simulated());
     const ClipId clip = makeClip(*audio, kRate * 2);
