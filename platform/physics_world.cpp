@@ -232,7 +232,6 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
         }
         BodyRecord& owner = *body(record.body);
         touch(record.body);
-        wakeTouching(*owner.body);
         owner.body->DestroyFixture(record.fixture);
         record.fixture = nullptr;
         applyMassOverride(owner);
@@ -326,14 +325,6 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
             wakeUnder(*f);
         }
     }
-    // What rests on a body that goes away or changes would otherwise hang asleep in the air.
-    static void wakeTouching(b2Body& body) {
-        body.SetAwake(true);
-        for (b2ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next) {
-            edge->other->SetAwake(true);
-        }
-    }
-
     // The body's trigger pairs, as trigger and as other, are tested again at the next step.
     void touch(BodyId id) {
         BodyRecord* record = body(id);
@@ -527,7 +518,6 @@ void PhysicsWorld::destroyBody(BodyId body) {
         impl_->frozen.erase(body);
         impl_->movable.erase(body);
         if (record->body != nullptr) {
-            impl_->wakeTouching(*record->body);
             impl_->world.DestroyBody(record->body);
         }
         impl_->bodies[body].reset();
@@ -584,9 +574,6 @@ void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
         if (record.body->IsEnabled() == enabled) {
             return;
         }
-        if (!enabled) {
-            impl_->wakeTouching(*record.body);
-        }
         record.body->SetEnabled(enabled);
         impl_->touch(record.id);
         if (enabled) {
@@ -604,7 +591,6 @@ void PhysicsWorld::setShapeLayer(ShapeId shape, int layer) {
         impl_->touch(record.body);
         if (record.fixture != nullptr) {
             record.fixture->Refilter();
-            impl_->wakeTouching(*record.fixture->GetBody());
             impl_->wakeUnder(*record.fixture);
         }
     });
@@ -619,7 +605,6 @@ void PhysicsWorld::setShapeTrigger(ShapeId shape, bool trigger) {
         record.fixture->SetSensor(trigger);
         record.fixture->Refilter();
         impl_->touch(record.body);
-        impl_->wakeTouching(*record.fixture->GetBody());
         impl_->wakeUnder(*record.fixture);
     });
 }
@@ -749,7 +734,6 @@ void PhysicsWorld::setConstraints(BodyId body, bool freezeX, bool freezeY, bool 
         }
         record.body->SetFixedRotation(freezeRotation);
         impl_->applyMassOverride(record);
-        record.body->SetAwake(true);
     });
 }
 
