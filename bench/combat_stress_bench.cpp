@@ -1,4 +1,5 @@
 #include "enemies/enemy_health.hpp"
+#include "floor_level.hpp"
 #include "game_run.hpp"
 #include "platform/box_collider2d.hpp"
 #include "raw_walkers.hpp"
@@ -6,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -44,10 +44,8 @@ constexpr int kContainers = 200;
 constexpr int kPitch = 4; // tiles from one walker to the next, a container between them
 constexpr int kMargin = 10;
 constexpr int kWidth = kWalkers * kPitch + 2 * kMargin;
-constexpr int kHeight = 8;
-constexpr int kFloorRows = 2;
-constexpr int kStandingRow = kHeight - kFloorRows - 1;
-constexpr int kTile = 16;
+using bench::kFloorRows;
+using bench::kStandingRow;
 constexpr int kWarmUpFrames = 60;
 
 int walkerColumn(int i) {
@@ -55,20 +53,6 @@ int walkerColumn(int i) {
 }
 int containerColumn(int i) {
     return walkerColumn(i) + kPitch / 2;
-}
-
-json point(const char* prefab, int column, float row) {
-    return {{"id", 0},
-            {"name", ""},
-            {"type", prefab},
-            {"x", (column + 0.5f) * kTile},
-            {"y", row * kTile},
-            {"width", 0},
-            {"height", 0},
-            {"rotation", 0},
-            {"visible", true},
-            {"point", true},
-            {"properties", json::array()}};
 }
 
 // The enemies' prefabs in their order along the floor.
@@ -86,66 +70,17 @@ std::vector<const char*> enemyOrder() {
 
 // The stress level as Tiled writes a map, into the system's temporary folder.
 std::string writeStressLevel() {
-    std::vector<int> data(static_cast<std::size_t>(kWidth * kHeight), 0);
-    for (int c = 0; c < kWidth; ++c) {
-        data[static_cast<std::size_t>((kHeight - 2) * kWidth + c)] = 1;
-        data[static_cast<std::size_t>((kHeight - 1) * kWidth + c)] = 2;
-    }
     json objects = json::array();
-    objects.push_back(point("PlayerStart", kWidth / 2, static_cast<float>(kStandingRow + 1)));
+    objects.push_back(
+        bench::floorPoint("PlayerStart", kWidth / 2, static_cast<float>(kStandingRow + 1)));
     const float middle = static_cast<float>(kStandingRow) + 0.5f;
     for (int i = 0; const char* prefab : enemyOrder()) {
-        objects.push_back(point(prefab, walkerColumn(i++), middle));
+        objects.push_back(bench::floorPoint(prefab, walkerColumn(i++), middle));
     }
     for (int i = 0; i < kContainers; ++i) {
-        objects.push_back(point(i % 2 ? "Barrel" : "Box", containerColumn(i), middle));
+        objects.push_back(bench::floorPoint(i % 2 ? "Barrel" : "Box", containerColumn(i), middle));
     }
-    for (std::size_t k = 0; k < objects.size(); ++k) {
-        objects[k]["id"] = k + 1;
-    }
-    auto tile = [](int id, const char* frame) {
-        return json{{"id", id},
-                    {"type", "Ground"},
-                    {"properties", {{{"name", "frame"}, {"type", "string"}, {"value", frame}}}}};
-    };
-    const json map = {
-        {"type", "map"},
-        {"orientation", "orthogonal"},
-        {"infinite", false},
-        {"width", kWidth},
-        {"height", kHeight},
-        {"tilewidth", kTile},
-        {"tileheight", kTile},
-        {"properties", {{{"name", "tiles"}, {"type", "string"}, {"value", "tiles_stage1"}}}},
-        {"tilesets",
-         {{{"firstgid", 1},
-           {"name", "tiles_stage1"},
-           {"tilewidth", kTile},
-           {"tileheight", kTile},
-           {"tilecount", 2},
-           {"tiles", {tile(0, "ground_top"), tile(1, "ground_fill")}}}}},
-        {"layers",
-         {{{"id", 1},
-           {"name", "ground"},
-           {"type", "tilelayer"},
-           {"x", 0},
-           {"y", 0},
-           {"width", kWidth},
-           {"height", kHeight},
-           {"opacity", 1},
-           {"visible", true},
-           {"data", data}},
-          {{"id", 2},
-           {"name", "objects"},
-           {"type", "objectgroup"},
-           {"x", 0},
-           {"y", 0},
-           {"opacity", 1},
-           {"visible", true},
-           {"objects", objects}}}}};
-    const auto path = std::filesystem::temp_directory_path() / "skyvale-stress.tmj";
-    std::ofstream(path) << map.dump();
-    return path.string();
+    return bench::writeFloorLevel(kWidth, objects, "stress");
 }
 
 // Each enemy's solid box as the game builds it, in their order along the floor: the raw bodies

@@ -6,6 +6,7 @@
 #include "platform/world.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace sky {
 
@@ -108,11 +109,15 @@ namespace {
 // A contact reaches the collider's own object and, when the body sits higher up, the body's too.
 template <class Fn> void notify(Collider2D& side, Fn call) {
     GameObject& own = side.gameObject();
-    std::vector<GameObject*> receivers{&own};
+    // Every step's stays come through here: no allocation for the one or two receivers.
+    std::array<GameObject*, 2> receivers{&own, nullptr};
     if (Rigidbody2D* rb = side.attachedRigidbody(); rb && &rb->gameObject() != &own) {
-        receivers.push_back(&rb->gameObject());
+        receivers[1] = &rb->gameObject();
     }
     for (GameObject* o : receivers) {
+        if (o == nullptr) {
+            continue;
+        }
         // Components added by a handler wait for the next contact.
         const std::size_t count = o->components().size();
         for (std::size_t i = 0; i < count && !o->destroyed(); ++i) {

@@ -101,13 +101,20 @@ struct ShapeRecord {
 };
 
 struct BodyRecord {
+    BodyId id = 0;
     b2Body* body = nullptr; // none until a creation asked for inside Box2D's step is applied
     std::vector<ShapeId> shapes;
     float massOverride = 0.0f;
     bool freezeX = false;
     bool freezeY = false;
     b2Vec2 heldPosition;
+    b2Transform polled;   // where the last trigger test saw it
+    bool touched = false; // its trigger pairs are tested again at the next step
 };
+
+bool sameTransform(const b2Transform& a, const b2Transform& b) {
+    return a.p.x == b.p.x && a.p.y == b.p.y && a.q.s == b.q.s && a.q.c == b.q.c;
+}
 
 ShapeRecord& recordOf(b2Fixture& fixture) {
     return *reinterpret_cast<ShapeRecord*>(fixture.GetUserData().pointer);
@@ -130,24 +137,30 @@ template <class Visit> void forEachFixture(const b2World& world, const b2AABB& b
     world.QueryAABB(&query, box);
 }
 
-// Box2D reports ray hits in tree order; clipping the ray to each accepted hit leaves the
-// nearest one last.
-class NearestRayHit final : public b2RayCastCallback {
+// Walks the broad phase as b2World::RayCast does, but tests the layer before the shape: a ray
+// through a crowd on other layers then costs a box test per body, not an exact one. Hits come in
+// tree order; clipping the ray to each accepted hit leaves the nearest one last.
+class NearestRayHit {
 public:
-    explicit NearestRayHit(LayerMask mask) : mask_(mask) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal,
-                        float fraction) override {
-        const ShapeRecord& shape = recordOf(*fixture);
-        if (!inMask(mask_, shape.settings.layer)) {
-            return -1.0f;
+    NearestRayHit(const b2BroadPhase& broadPhase, LayerMask mask)
+        : broadPhase_(broadPhase), mask_(mask) {}
+    float RayCastCallback(const b2RayCastInput& input, std::int32_t proxyId) {
+        const auto& proxy = *static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));
+        const ShapeRecord& shape = recordOf(*proxy.fixture);
+        b2RayCastOutput output;
+        if (!inMask(mask_, shape.settings.layer) ||
+            !proxy.fixture->RayCast(&output, input, proxy.childIndex)) {
+            return input.maxFraction;
         }
-        hit = {shape.id, toVec(point), toVec(normal), fraction};
-        return fraction;
+        const b2Vec2 point = (1.0f - output.fraction) * input.p1 + output.fraction * input.p2;
+        hit = {shape.id, toVec(point), toVec(output.normal), output.fraction};
+        return output.fraction;
     }
 
     std::optional<RayHit> hit; // distance holds the fraction of the ray
 
 private:
+    const b2BroadPhase& broadPhase_;
     LayerMask mask_;
 };
 
@@ -158,8 +171,6 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
         layerMatrix.fill(kAllLayers);
         world.SetContactFilter(this);
         world.SetContactListener(this);
-        // Contacts of a sleeping body stop updating, so a shape moved onto it would go unseen.
-        world.SetAllowSleeping(false);
     }
 
     BodyRecord* body(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
@@ -209,8 +220,9 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&record);
         record.fixture = owner->body->CreateFixture(&def);
         applyMassOverride(*owner);
-        if (record.settings.trigger) {
-            triggers.insert(record.id);
+        touch(record.body);
+        if (owner->body->IsEnabled()) {
+            wakeUnder(*record.fixture);
         }
     }
 
@@ -219,7 +231,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
             return;
         }
         BodyRecord& owner = *body(record.body);
-        triggers.erase(record.id);
+        touch(record.body);
         owner.body->DestroyFixture(record.fixture);
         record.fixture = nullptr;
         applyMassOverride(owner);
@@ -227,7 +239,6 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
 
     // Drops every trace of a shape whose fixture is gone, so no event names it again.
     void forget(ShapeId id) {
-        triggers.erase(id);
         std::erase_if(livePairs, [id](std::uint64_t key) {
             return pairTrigger(key) == id || pairOther(key) == id;
         });
@@ -297,28 +308,114 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
         }
     }
 
-    // Box2D makes no contact between two non-dynamic bodies, so every trigger asks the broad
-    // phase itself, on the positions the step has just produced.
-    void pollTriggers() {
-        overlapping.clear();
-        for (ShapeId id : triggers) {
-            const ShapeRecord& trigger = *shapes[id];
-            b2Body* owner = trigger.fixture->GetBody();
-            if (!owner->IsEnabled()) {
+    // Box2D updates a contact only while one of its bodies is awake, and moving, adding or
+    // enabling a shape wakes nothing: what the shape now overlaps is woken, so it meets the shape
+    // at the next step as it would have awake. Triggers need none of this: their test asks the
+    // broad phase, where sleeping bodies stay.
+    void wakeUnder(b2Fixture& fixture) {
+        fixture.GetBody()->SetAwake(true);
+        forEachFixture(world, fixture.GetAABB(0), [](b2Fixture& other) {
+            if (!other.GetBody()->IsAwake()) {
+                other.GetBody()->SetAwake(true);
+            }
+        });
+    }
+    void wakeUnder(b2Body& body) {
+        for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+            wakeUnder(*f);
+        }
+    }
+    // The body's trigger pairs, as trigger and as other, are tested again at the next step.
+    void touch(BodyId id) {
+        BodyRecord* record = body(id);
+        if (record != nullptr && !record->touched) {
+            record->touched = true;
+            touched.push_back(id);
+        }
+    }
+
+    void trackMovable(BodyRecord& record) {
+        if (record.body->GetType() == b2_staticBody) {
+            movable.erase(record.id);
+        } else {
+            movable.insert(record.id);
+        }
+    }
+
+    // Only code moves a static body, and it touches the body when it does; the others are
+    // compared with where the last test saw them.
+    void touchMovedBodies() {
+        for (BodyId id : movable) {
+            const BodyRecord& record = *bodies[id];
+            if (!record.touched && !sameTransform(record.body->GetTransform(), record.polled)) {
+                touch(id);
+            }
+        }
+    }
+
+    bool untouched(ShapeId id) const { return !bodies[shapes[id]->body]->touched; }
+
+    // Pairs between two shapes whose bodies have not moved or changed are still what they were;
+    // the others are found again from the touched side.
+    void retestTouchedPairs() {
+        for (std::uint64_t key : livePairs) {
+            if (untouched(pairTrigger(key)) && untouched(pairOther(key))) {
+                overlapping.push_back(key);
+            }
+        }
+        for (BodyId id : touched) {
+            BodyRecord* record = body(id);
+            if (record == nullptr) {
                 continue;
             }
-            const b2Transform& xf = owner->GetTransform();
-            forEachFixture(world, trigger.fixture->GetAABB(0), [&](b2Fixture& fixture) {
-                const ShapeRecord& other = recordOf(fixture);
-                if (fixture.GetBody() != owner &&
-                    collide(trigger.settings.layer, other.settings.layer) &&
-                    b2TestOverlap(&trigger.geometry(), 0, fixture.GetShape(), 0, xf,
-                                  fixture.GetBody()->GetTransform())) {
-                    overlapping.push_back(pairKey(trigger.id, other.id));
+            record->touched = false;
+            if (record->body == nullptr) {
+                continue;
+            }
+            record->polled = record->body->GetTransform();
+            if (!record->body->IsEnabled()) {
+                continue;
+            }
+            for (ShapeId shapeId : record->shapes) {
+                const ShapeRecord& shape = *shapes[shapeId];
+                if (shape.fixture != nullptr) {
+                    findTriggerPairs(shape);
                 }
-            });
+            }
         }
+        touched.clear();
         std::sort(overlapping.begin(), overlapping.end());
+        overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
+    }
+
+    // Box2D makes no contact between two non-dynamic bodies, so the broad phase is asked for
+    // what overlaps the shape, on the positions the step has just produced.
+    void findTriggerPairs(const ShapeRecord& shape) {
+        const b2Body* owner = shape.fixture->GetBody();
+        forEachFixture(world, shape.fixture->GetAABB(0), [&](b2Fixture& fixture) {
+            const ShapeRecord& other = recordOf(fixture);
+            if (fixture.GetBody() == owner ||
+                !collide(shape.settings.layer, other.settings.layer)) {
+                return;
+            }
+            if (shape.settings.trigger && overlaps(*shape.fixture, fixture)) {
+                overlapping.push_back(pairKey(shape.id, other.id));
+            }
+            if (other.settings.trigger && overlaps(fixture, *shape.fixture)) {
+                overlapping.push_back(pairKey(other.id, shape.id));
+            }
+        });
+    }
+
+    static bool overlaps(const b2Fixture& trigger, const b2Fixture& other) {
+        return b2TestOverlap(trigger.GetShape(), 0, other.GetShape(), 0,
+                             trigger.GetBody()->GetTransform(), other.GetBody()->GetTransform());
+    }
+
+    void pollTriggers() {
+        touchMovedBodies();
+        overlapping.clear();
+        retestTouchedPairs();
         emitDifference(livePairs, overlapping, ContactEvent::Kind::TriggerExit);
         emitDifference(overlapping, livePairs, ContactEvent::Kind::TriggerEnter);
         for (std::uint64_t key : overlapping) {
@@ -368,7 +465,8 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
     // Indexed by id, which is never reused; slot 0 stands for "none".
     std::vector<std::unique_ptr<BodyRecord>> bodies = std::vector<std::unique_ptr<BodyRecord>>(1);
     std::vector<std::unique_ptr<ShapeRecord>> shapes = std::vector<std::unique_ptr<ShapeRecord>>(1);
-    std::unordered_set<ShapeId> triggers; // trigger shapes with a fixture
+    std::unordered_set<BodyId> movable;   // dynamic and kinematic bodies
+    std::vector<BodyId> touched;          // bodies whose trigger pairs the next step tests
     std::unordered_set<BodyId> frozen;    // bodies with a frozen axis
     std::vector<std::uint64_t> livePairs; // sorted pairs overlapping after the last step
     std::vector<std::uint64_t> overlapping;
@@ -387,6 +485,7 @@ b2World& PhysicsWorld::box2d() {
 BodyId PhysicsWorld::createBody(const BodySettings& settings) {
     const auto id = static_cast<BodyId>(impl_->bodies.size());
     auto& record = impl_->bodies.emplace_back(std::make_unique<BodyRecord>());
+    record->id = id;
     record->massOverride = settings.mass;
     impl_->apply([this, id, settings] {
         BodyRecord* created = impl_->body(id);
@@ -401,6 +500,8 @@ BodyId PhysicsWorld::createBody(const BodySettings& settings) {
         def.fixedRotation = settings.fixedRotation;
         def.bullet = settings.continuous;
         created->body = impl_->world.CreateBody(&def);
+        impl_->trackMovable(*created);
+        impl_->touch(id);
     });
     return id;
 }
@@ -415,6 +516,7 @@ void PhysicsWorld::destroyBody(BodyId body) {
             impl_->forget(id);
         }
         impl_->frozen.erase(body);
+        impl_->movable.erase(body);
         if (record->body != nullptr) {
             impl_->world.DestroyBody(record->body);
         }
@@ -468,17 +570,28 @@ void PhysicsWorld::setShapeEnabled(ShapeId shape, bool enabled) {
 }
 
 void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
-    impl_->onBody(body, [enabled](BodyRecord& record) { record.body->SetEnabled(enabled); });
+    impl_->onBody(body, [this, enabled](BodyRecord& record) {
+        if (record.body->IsEnabled() == enabled) {
+            return;
+        }
+        record.body->SetEnabled(enabled);
+        impl_->touch(record.id);
+        if (enabled) {
+            impl_->wakeUnder(*record.body);
+        }
+    });
 }
 
 void PhysicsWorld::setShapeLayer(ShapeId shape, int layer) {
     if (!validLayer(layer)) {
         return;
     }
-    impl_->onShape(shape, [layer](ShapeRecord& record) {
+    impl_->onShape(shape, [this, layer](ShapeRecord& record) {
         record.settings.layer = layer;
+        impl_->touch(record.body);
         if (record.fixture != nullptr) {
             record.fixture->Refilter();
+            impl_->wakeUnder(*record.fixture);
         }
     });
 }
@@ -491,11 +604,8 @@ void PhysicsWorld::setShapeTrigger(ShapeId shape, bool trigger) {
         }
         record.fixture->SetSensor(trigger);
         record.fixture->Refilter();
-        if (trigger) {
-            impl_->triggers.insert(record.id);
-        } else {
-            impl_->triggers.erase(record.id);
-        }
+        impl_->touch(record.body);
+        impl_->wakeUnder(*record.fixture);
     });
 }
 
@@ -544,8 +654,18 @@ float PhysicsWorld::angleDegrees(BodyId body) const {
 }
 
 void PhysicsWorld::setTransform(BodyId body, Vec2 position, float angleDegrees) {
-    impl_->onBody(body, [position, angleDegrees](BodyRecord& record) {
-        record.body->SetTransform(toB2(position), toRadians(angleDegrees));
+    impl_->onBody(body, [this, position, angleDegrees](BodyRecord& record) {
+        const b2Vec2 to = toB2(position);
+        const float angle = toRadians(angleDegrees);
+        // Put back where it is, a body has not moved: nothing under it needs waking.
+        if (to == record.body->GetPosition() && angle == record.body->GetAngle()) {
+            return;
+        }
+        record.body->SetTransform(to, angle);
+        impl_->touch(record.id);
+        if (record.body->IsEnabled()) {
+            impl_->wakeUnder(*record.body);
+        }
     });
 }
 
@@ -583,7 +703,10 @@ float PhysicsWorld::gravityScale(BodyId body) const {
 }
 
 void PhysicsWorld::setGravityScale(BodyId body, float scale) {
-    impl_->onBody(body, [scale](BodyRecord& record) { record.body->SetGravityScale(scale); });
+    impl_->onBody(body, [scale](BodyRecord& record) {
+        record.body->SetGravityScale(scale);
+        record.body->SetAwake(true);
+    });
 }
 
 BodyType PhysicsWorld::bodyType(BodyId body) const {
@@ -595,6 +718,8 @@ void PhysicsWorld::setBodyType(BodyId body, BodyType type) {
     impl_->onBody(body, [this, type](BodyRecord& record) {
         record.body->SetType(toB2(type));
         impl_->applyMassOverride(record);
+        impl_->trackMovable(record);
+        impl_->touch(record.id);
     });
 }
 
@@ -642,9 +767,11 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         // Box2D asks the filter only when two boxes begin to overlap.
         for (b2Body* body = impl_->world.GetBodyList(); body != nullptr; body = body->GetNext()) {
             for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-                const int layer = recordOf(*f).settings.layer;
-                if (layer == a || layer == b) {
+                const ShapeRecord& shape = recordOf(*f);
+                if (shape.settings.layer == a || shape.settings.layer == b) {
                     f->Refilter();
+                    impl_->touch(shape.body);
+                    body->SetAwake(true);
                 }
             }
         }
@@ -656,7 +783,12 @@ bool PhysicsWorld::layersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::setGravity(Vec2 gravity) {
-    impl_->apply([this, gravity] { impl_->world.SetGravity(toB2(gravity)); });
+    impl_->apply([this, gravity] {
+        impl_->world.SetGravity(toB2(gravity));
+        for (b2Body* body = impl_->world.GetBodyList(); body != nullptr; body = body->GetNext()) {
+            body->SetAwake(true);
+        }
+    });
 }
 
 Vec2 PhysicsWorld::gravity() const {
@@ -693,8 +825,13 @@ std::optional<RayHit> PhysicsWorld::rayCast(Vec2 origin, Vec2 direction, float d
     if ((to - from).LengthSquared() <= 0.0f) {
         return std::nullopt;
     }
-    NearestRayHit nearest(mask);
-    impl_->world.RayCast(&nearest, from, to);
+    const b2BroadPhase& broadPhase = impl_->world.GetContactManager().m_broadPhase;
+    NearestRayHit nearest(broadPhase, mask);
+    b2RayCastInput input;
+    input.p1 = from;
+    input.p2 = to;
+    input.maxFraction = 1.0f;
+    broadPhase.RayCast(&nearest, input);
     if (nearest.hit) {
         nearest.hit->distance *= distance;
     }

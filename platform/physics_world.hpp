@@ -70,8 +70,10 @@ struct ContactEvent {
 // triggers and overlapCircle count shapes closer than that as overlapping.
 //
 // A body moves at most 2 units per step (Box2D's b2_maxTranslation): 120 units/s at 60 steps
-// per second, whatever velocity it is given. Bodies never sleep, so a body at rest still meets
-// a shape moved onto it.
+// per second, whatever velocity it is given. Bodies at rest fall asleep and cost nothing, yet
+// they are met as if awake: triggers and queries report them, and moving, adding or enabling a
+// shape wakes what it lands on, as does any change of velocity, force or gravity. Only pairs on
+// bodies that moved or changed since the last step are tested again.
 //
 // Every call accepts stale or unknown ids: mutators ignore them, getters return zeros.
 class PhysicsWorld {

@@ -380,6 +380,10 @@ void World::tickDelayedRemovals() {
 }
 
 void World::flushRemovals() {
+    // Runs every step and frame: with nothing destroyed there is nothing to filter.
+    if (!removalsPending_) {
+        return;
+    }
     // Hooks first, while every object is still whole; they may ask for more removals.
     while (removalsPending_) {
         removalsPending_ = false;

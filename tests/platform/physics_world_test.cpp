@@ -646,6 +646,195 @@ TEST(PhysicsWorldCollisions, ABodyAtRestStillMeetsShapesMovedOntoIt) {
     EXPECT_EQ(zoneEnters, 1);
 }
 
+// ---- resting bodies ---------------------------------------------------------------------------
+
+// Long enough for Box2D to put a resting body to sleep (half a second still).
+constexpr int kStepsToSleep = 120;
+
+bool dynamicBodiesSleep(TestWorld& t) {
+    b2World& bodies = PhysicsWorldAccess::box2d(t.world);
+    for (const b2Body* b = bodies.GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (b->GetType() == b2_dynamicBody && b->IsAwake()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A crate asleep on the floor is still met by everything the engine reports, and anything done
+// to it or under it wakes it.
+TEST(PhysicsWorldResting, ASleepingBodyIsStillMetAndWakesWhenActedOn) {
+    struct Scene {
+        TestWorld t;
+        ShapeId floor = t.ground();
+        ShapeId crate = t.box(BodyType::Dynamic, {0.0f, 0.5f});
+        ShapeId zone = t.box(BodyType::Static, kFarAway, {1.0f, 1.0f}, true);
+        ShapeId block = 0; // made by `prepare` where the crate's side will be
+        BodyId body() const { return t.owner(crate); }
+        Vec2 at() const { return t.world.position(body()); }
+        void placeBlock(bool trigger = false, int layer = 0) {
+            block = t.box(BodyType::Static, {0.9f, 0.6f}, {1.0f, 0.8f}, trigger, layer);
+        }
+    };
+    using Step = std::function<void(Scene&)>;
+    struct Case {
+        const char* name;
+        Step prepare;                                  // before the crate falls asleep
+        Step act;                                      // once it sleeps
+        std::function<void(Scene&, const Log&)> check; // the log of the step after `act`
+    };
+    const Step nothing = [](Scene&) {};
+    const auto moved = [](Scene& s, const Log&) {
+        s.t.run(10);
+        EXPECT_GT((s.at() - Vec2{0.0f, 0.5f}).length(), 0.05f);
+    };
+    const auto fell = [](Scene& s, const Log&) {
+        s.t.run(30);
+        EXPECT_LT(s.at().y, 0.0f);
+    };
+    // Box2D finds a pair whose filter changed a step later than one that was moved or added.
+    const auto hitsTheBlock = [](Scene& s, const Log& log) {
+        Log seen = log;
+        const Log next = s.t.stepLog();
+        seen.insert(seen.end(), next.begin(), next.end());
+        const auto hits = std::count(seen.begin(), seen.end(), collisionEnter(s.block, s.crate)) +
+                          std::count(seen.begin(), seen.end(), collisionEnter(s.crate, s.block));
+        EXPECT_EQ(hits, 1);
+    };
+    const Case cases[] = {
+        {"a trigger moved onto it enters and stays", nothing,
+         [](Scene& s) {
+             s.t.world.setTransform(s.t.owner(s.zone), {0.3f, 0.8f}, 0.0f);
+         },
+         [](Scene& s, const Log& log) {
+             EXPECT_EQ(log, (Log{triggerEnter(s.zone, s.crate), triggerStay(s.zone, s.crate)}));
+             EXPECT_EQ(s.t.stepLog(), Log{triggerStay(s.zone, s.crate)});
+         }},
+        {"a trigger enabled on it enters",
+         [](Scene& s) {
+             s.t.world.setShapeEnabled(s.zone, false);
+             s.t.world.setTransform(s.t.owner(s.zone), {0.3f, 0.8f}, 0.0f);
+         },
+         [](Scene& s) { s.t.world.setShapeEnabled(s.zone, true); },
+         [](Scene& s, const Log& log) {
+             EXPECT_EQ(log, (Log{triggerEnter(s.zone, s.crate), triggerStay(s.zone, s.crate)}));
+         }},
+        {"a solid box moved onto it collides",
+         [](Scene& s) {
+             s.placeBlock();
+             s.t.world.setTransform(s.t.owner(s.block), kFarAway, 0.0f);
+         },
+         [](Scene& s) {
+             s.t.world.setTransform(s.t.owner(s.block), {0.9f, 0.6f}, 0.0f);
+         },
+         hitsTheBlock},
+        {"a solid box made on it collides", nothing, [](Scene& s) { s.placeBlock(); },
+         hitsTheBlock},
+        {"a solid box enabled on it collides",
+         [](Scene& s) {
+             s.placeBlock();
+             s.t.world.setShapeEnabled(s.block, false);
+         },
+         [](Scene& s) { s.t.world.setShapeEnabled(s.block, true); }, hitsTheBlock},
+        {"a solid body enabled on it collides",
+         [](Scene& s) {
+             s.placeBlock();
+             s.t.world.setBodyEnabled(s.t.owner(s.block), false);
+         },
+         [](Scene& s) { s.t.world.setBodyEnabled(s.t.owner(s.block), true); }, hitsTheBlock},
+        {"a trigger on it turned solid collides", [](Scene& s) { s.placeBlock(true); },
+         [](Scene& s) { s.t.world.setShapeTrigger(s.block, false); }, hitsTheBlock},
+        {"a box on it moved onto a layer it collides with",
+         [](Scene& s) {
+             s.t.world.setLayersCollide(3, 0, false);
+             s.placeBlock(false, 3);
+         },
+         [](Scene& s) { s.t.world.setShapeLayer(s.block, 0); }, hitsTheBlock},
+        {"a box on it whose layer starts colliding with its own",
+         [](Scene& s) {
+             s.t.world.setLayersCollide(3, 0, false);
+             s.placeBlock(false, 3);
+         },
+         [](Scene& s) { s.t.world.setLayersCollide(3, 0, true); }, hitsTheBlock},
+        {"a ray hits it", nothing, nothing,
+         [](Scene& s, const Log&) {
+             const auto hit = s.t.world.rayCast({-5.0f, 0.5f}, {1.0f, 0.0f}, 10.0f, kAllLayers);
+             ASSERT_TRUE(hit.has_value());
+             EXPECT_EQ(hit->shape, s.crate);
+             EXPECT_EQ(s.t.world.overlapCircle(s.at(), 0.1f, kAllLayers), std::vector{s.crate});
+         }},
+        {"a velocity set moves it", nothing,
+         [](Scene& s) {
+             s.t.world.setVelocity(s.body(), {3.0f, 0.0f});
+         },
+         moved},
+        {"a force moves it", nothing,
+         [](Scene& s) {
+             s.t.world.addForce(s.body(), {0.0f, 2000.0f});
+         },
+         moved},
+        {"an impulse moves it", nothing,
+         [](Scene& s) {
+             s.t.world.addImpulse(s.body(), {5.0f, 0.0f});
+         },
+         moved},
+        {"a turned gravity scale lifts it", nothing,
+         [](Scene& s) { s.t.world.setGravityScale(s.body(), -1.0f); }, moved},
+        {"the world's gravity turned moves it", nothing,
+         [](Scene& s) {
+             s.t.world.setGravity({5.0f, 0.0f});
+         },
+         moved},
+        {"it falls when the floor's shape goes", nothing,
+         [](Scene& s) { s.t.world.removeShape(s.floor); }, fell},
+        {"it falls when the floor's shape is disabled", nothing,
+         [](Scene& s) { s.t.world.setShapeEnabled(s.floor, false); }, fell},
+        {"it falls when the floor's body is disabled", nothing,
+         [](Scene& s) { s.t.world.setBodyEnabled(s.t.owner(s.floor), false); }, fell},
+        {"it falls when the floor's body is destroyed", nothing,
+         [](Scene& s) { s.t.world.destroyBody(s.t.owner(s.floor)); }, fell},
+        {"it falls when the floor becomes a trigger", nothing,
+         [](Scene& s) { s.t.world.setShapeTrigger(s.floor, true); }, fell},
+        {"it falls when the floor moves to a layer it does not collide with",
+         [](Scene& s) { s.t.world.setLayersCollide(0, 1, false); },
+         [](Scene& s) { s.t.world.setShapeLayer(s.floor, 1); }, fell},
+        {"it falls when the layers stop colliding",
+         [](Scene& s) { s.t.world.setShapeLayer(s.crate, 2); },
+         [](Scene& s) { s.t.world.setLayersCollide(0, 2, false); }, fell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        c.prepare(s);
+        s.t.run(kStepsToSleep);
+        ASSERT_TRUE(dynamicBodiesSleep(s.t)) << "the crate must be asleep for this to test it";
+        c.act(s);
+        const Log log = s.t.stepLog();
+        c.check(s, log);
+    }
+}
+
+// What rests stays: a pair in which neither side moves reports a stay every step, and one the
+// step moves apart leaves at the step it parts.
+TEST(PhysicsWorldResting, PairsOfRestingBodiesStayEveryStepUntilOneMovesAway) {
+    TestWorld t;
+    t.ground();
+    const ShapeId crate = t.box(BodyType::Dynamic, {0.0f, 0.5f});
+    const ShapeId zone = t.box(BodyType::Static, {0.0f, 0.8f}, {1.0f, 1.0f}, true);
+    const Log first = t.stepLog();
+    EXPECT_EQ(std::count(first.begin(), first.end(), triggerEnter(zone, crate)), 1);
+    for (int i = 0; i < kStepsToSleep; ++i) {
+        ASSERT_EQ(t.stepLog(), Log{triggerStay(zone, crate)}) << "step " << i;
+    }
+    EXPECT_TRUE(dynamicBodiesSleep(t));
+    t.world.setVelocity(t.owner(crate), {6.0f, 0.0f}); // 0.1 a step: apart after 11 steps
+    for (int i = 1; i <= 10; ++i) {
+        ASSERT_EQ(t.stepLog(), Log{triggerStay(zone, crate)}) << "step " << i;
+    }
+    EXPECT_EQ(t.stepLog(), Log{triggerExit(zone, crate)});
+    EXPECT_EQ(t.stepLog(), Log{});
+}
+
 // ---- ray casts --------------------------------------------------------------------------------
 
 class RayWorld : public TestWorld {
