@@ -33,8 +33,10 @@ TEST(TracePlayerTest, GivesThePlayersPlaceAndSpeedEveryNFrames) {
             EXPECT_TRUE(traced[i][field].is_number()) << field;
         }
     }
-    // It starts at the PlayerStart and the demo player runs right.
-    EXPECT_NEAR(traced.front()["x"].get<double>(), 0.0, 0.5);
+    // The first line comes a quarter second in, a step from the PlayerStart; the demo player runs
+    // right.
+    EXPECT_EQ(traced.front()["frame"], 15);
+    EXPECT_LT(traced.front()["x"].get<double>(), 2.0);
     EXPECT_GT(traced.back()["x"].get<double>(), traced.front()["x"].get<double>() + 3.0);
 }
 

@@ -265,5 +265,43 @@ TEST_F(PortalTest, TheOverlayJoinsThePairedDoors) {
     EXPECT_TRUE(joins(kEast, kWest));
 }
 
+// The flyers hold still while the doors have set the player's onPortal, whatever the player does
+// beside them, and take up the chase once a use through a door has cleared it again.
+TEST(PortalFlyersTest, TheFlyersHoldStillWhileOnPortalIsSetAndChaseOnceItClears) {
+    json map = pairMap();
+    map["layers"][1]["objects"].push_back(
+        point(4, "Bat", {36 * kPixels + 8, 3 * kPixels + 8}, "bat"));
+    map["layers"][1]["objects"].push_back(point(5, "Bee", {37 * kPixels + 8, kPixels + 8}, "bee"));
+    test::GameLevel level(map);
+    level.frames(1);
+    const PlayerMovement& movement = *level.player().getComponent<PlayerMovement>();
+    const auto at = [&level](const char* name) {
+        return level.object(name).transform().position();
+    };
+    const Vec2 beside = kEast + Vec2{4.0f, 0.0f};
+
+    level.player().transform().setPosition(kWest);
+    level.frames(1);
+    ASSERT_TRUE(movement.onPortal);
+    level.player().transform().setPosition(beside);
+    const Vec2 batBefore = at("bat");
+    const Vec2 beeBefore = at("bee");
+    level.frames(framesFor(2.0f));
+    EXPECT_EQ(at("bat"), batBefore);
+    EXPECT_EQ(at("bee"), beeBefore);
+    EXPECT_TRUE(level.events("enemy_attack").empty());
+
+    // Back through the east door once it is ready again: the flag clears.
+    level.frames(kReadyAgainFrames);
+    level.player().transform().setPosition(kEast);
+    level.frames(1);
+    ASSERT_FALSE(movement.onPortal);
+    level.player().transform().setPosition(beside);
+    level.frames(framesFor(2.0f));
+    EXPECT_NE(at("bat"), batBefore);
+    EXPECT_NE(at("bee"), beeBefore);
+    EXPECT_FALSE(level.events("enemy_attack").empty());
+}
+
 } // namespace
 } // namespace sky

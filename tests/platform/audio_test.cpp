@@ -307,8 +307,8 @@ protected:
 // Decoding waits for a clip's first play, so that loading a scene's sounds does not hold up its
 // first frame.
 TEST_F(AudioRealDevice, AClipIsDecodedAtItsFirstPlayOnly) {
-    const ClipId jump = audio->loadClip("sounds/jump_1.wav");
-    const ClipId coin = audio->loadClip("sounds/coin.wav");
+    const ClipId jump = audio->loadClip("sounds/jump_1.ogg");
+    const ClipId coin = audio->loadClip("sounds/coin.ogg");
     ASSERT_NE(jump, ClipId{});
     ASSERT_NE(coin, ClipId{});
     EXPECT_GT(audio->clipSeconds(jump), 0.0f) << "the length is known before decoding";

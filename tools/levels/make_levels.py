@@ -1,34 +1,50 @@
 #!/usr/bin/env python3
-"""Turns the ASCII level layouts in this folder into the Tiled maps the game reads.
+"""Turns ASCII level layouts into the Tiled maps the game reads.
 
-    python3 tools/levels/make_levels.py            # every tools/levels/*.txt
-    python3 tools/levels/make_levels.py level-1.txt
+    python3 tools/levels/make_levels.py                  # every tools/levels/*.txt
+    python3 tools/levels/make_levels.py level-1.txt      # one of them, or a layout anywhere
+    python3 tools/levels/make_levels.py --out DIR --draft my-level.txt
 
-Each layout becomes assets/levels/<name>.tmj. Before writing, the layout is walked the way the
-player moves (see docs/levels.md): a layout with a dead end, an unreachable pick-up or end, or a
-jump beyond the player's reach is refused with its file and line, and nothing is written.
+Each layout becomes <name>.tmj in assets/levels/ (or --out). Before writing, the layout is walked
+the way the player moves (see docs/levels.md): a layout with a dead end, an unreachable pick-up or
+end, or a jump beyond the player's reach is refused with its file and line, and nothing is
+written. A level needs three flames and three chests; --draft makes that a warning.
+
+The tileset and the prefabs with their settings come from tools/tiled/, which the game makes from
+its own prefab registry, so a layout can only place what the game plays.
 """
 
+import argparse
 import json
 import pathlib
+import re
 import sys
+import xml.etree.ElementTree as ElementTree
 from collections import deque
 
 HERE = pathlib.Path(__file__).resolve().parent
 LEVELS = HERE.parent.parent / "assets" / "levels"
+TILED = HERE.parent / "tiled"
 TILE_PIXELS = 16
 
-# The tileset every generated map embeds: local id, class, frame of the map's sheet.
-TILES = [
-    (0, "Ground", "ground_top"),
-    (1, "Ground", "ground_fill"),
-    (2, "Ground", "wall"),
-    (3, "Platform", "platform"),
-    (4, "Spikes", "spikes"),
-    (5, "Ground", "ground_top_left"),
-    (6, "Ground", "ground_top_right"),
-]
+
+def read_tileset():
+    """The tileset every generated map embeds: local id, class, frame of the map's sheet."""
+    root = ElementTree.parse(TILED / "tiles_stage1.tsx").getroot()
+    return [(int(tile.get("id")), tile.get("type"), tile.find("properties/property").get("value"))
+            for tile in root.findall("tile")]
+
+
+def read_prefabs():
+    """Every class a map may place, with its settings' types: name -> {setting: type}."""
+    root = ElementTree.parse(TILED / "objecttypes.xml").getroot()
+    return {kind.get("name"): {p.get("name"): p.get("type") for p in kind.findall("property")}
+            for kind in root.findall("objecttype")}
+
+
+TILES = read_tileset()
 TILE_ID = {frame: tile_id for tile_id, _, frame in TILES}
+PREFABS = read_prefabs()
 
 GROUND, PLATFORM, SPIKES, AIR = "#", "=", "^", "."
 # Point objects by their character; digits are signs, whose words the header gives.
@@ -58,6 +74,62 @@ PICKUP_REACH = 3
 
 class LayoutError(Exception):
     pass
+
+
+# A header line `legend X: Class setting=value ...` places Class at each X, with those settings.
+LEGEND = re.compile(r"legend (\S)$")
+RESERVED = set("#=^.PE123456789") | set(PICKUPS) | set(OBSTACLES) | set(DECORATIONS) | {PUMP}
+
+
+def typed(value, kind, where):
+    """A legend's setting as the map writes it, in the type the prefab declares."""
+    try:
+        if kind == "bool" and value in ("true", "false"):
+            return value == "true"
+        if kind == "int":
+            return int(value)
+        if kind == "float":
+            return float(value)
+        if kind == "string":
+            return value
+        if kind == "object" and value.startswith("@"):
+            return value
+    except ValueError:
+        pass
+    raise LayoutError(f"{where}: '{value}' is no {kind}" +
+                      (" (an object is named as @name)" if kind == "object" else ""))
+
+
+def read_legend(name, header):
+    """Characters the header gives a class of their own: char -> (class, name, [properties])."""
+    legend = {}
+    for key, value in header.items():
+        match = LEGEND.match(key)
+        if not match:
+            continue
+        char, where = match.group(1), f"{name}: {key}"
+        if char in RESERVED:
+            raise LayoutError(f"{where}: '{char}' already stands for something else")
+        words = value.split()
+        if not words or words[0] not in PREFABS or words[0] == "PlayerStart":
+            raise LayoutError(f"{where}: expected a prefab's class, one of "
+                              f"{', '.join(sorted(k for k in PREFABS if k != 'PlayerStart'))}")
+        kind, object_name, properties = words[0], "", []
+        for word in words[1:]:
+            setting, sep, text = word.partition("=")
+            if not sep:
+                raise LayoutError(f"{where}: expected setting=value, got '{word}'")
+            if setting == "name":
+                object_name = text
+                continue
+            declared = PREFABS[kind]
+            if setting not in declared:
+                raise LayoutError(f"{where}: {kind} has no setting '{setting}' (it has "
+                                  f"{', '.join(declared) or 'none'})")
+            properties.append({"name": setting, "type": declared[setting],
+                               "value": typed(text, declared[setting], where)})
+        legend[char] = (kind, object_name, properties)
+    return legend
 
 
 def read_layout(path):
@@ -208,19 +280,25 @@ def within_reach(layout, spot, targets):
     return cells
 
 
-def check(layout):
+def count_rule(layout, legend):
+    """The level's three flames and three chests, however they are placed."""
+    problems = []
+    for wanted, char, count in (("Flame", "f", FLAMES_PER_LEVEL), ("Chest", "c", CHESTS_PER_LEVEL)):
+        chars = char + "".join(k for k, (kind, _, _) in legend.items() if kind == wanted)
+        found = len(layout.cells(chars))
+        if found != count:
+            problems.append(f"{layout.name}: {found} {wanted.lower()}s, expected {count}")
+    return problems
+
+
+def check(layout, legend=None):
     """The player can reach the end from the start and from everywhere the start leads to."""
     problems = []
+    legend = legend or {}
     starts, ends = layout.cells(START), layout.cells(END)
-    flames = layout.cells("f")
     if len(starts) != 1 or len(ends) != 1:
         problems.append(f"{layout.name}: needs one {START} and one {END}")
         return problems
-    if len(flames) != FLAMES_PER_LEVEL:
-        problems.append(f"{layout.name}: {len(flames)} flames, expected {FLAMES_PER_LEVEL}")
-    chests = layout.cells("c")
-    if len(chests) != CHESTS_PER_LEVEL:
-        problems.append(f"{layout.name}: {len(chests)} chests, expected {CHESTS_PER_LEVEL}")
     start = starts[0]
     if not layout.standing(*start):
         problems.append(f"{layout.where(*start)}: the start is not on a floor")
@@ -238,7 +316,10 @@ def check(layout):
             queue.append(nxt)
     goal = {(c, end_row) for c in range(end_column, end_column + END_WIDTH)} & seen
     if not goal:
-        problems.append(f"{layout.where(end_column, end_row)}: the end cannot be reached")
+        furthest = max(seen)
+        problems.append(f"{layout.where(end_column, end_row)}: the end cannot be reached: the path "
+                        f"breaks after column {furthest[0]} (the furthest the player gets, at "
+                        f"{layout.where(*furthest)})")
         return problems
 
     back = {spot: set() for spot in graph}
@@ -258,7 +339,9 @@ def check(layout):
     touched = set()
     for spot in seen:
         touched |= within_reach(layout, spot, graph[spot])
-    for c, r in layout.cells("".join(PICKUPS) + "123456789"):
+    reachable = "".join(PICKUPS) + "123456789" + "".join(
+        k for k, (kind, _, _) in legend.items() if kind in PICKUPS.values())
+    for c, r in layout.cells(reachable):
         if (c, r) not in touched:
             problems.append(f"{layout.where(c, r)}: {layout.at(c, r)} is out of the player's reach")
     return problems
@@ -269,7 +352,7 @@ def pixels(tiles):
     return int(value) if float(value).is_integer() else value
 
 
-def objects(layout):
+def objects(layout, legend=None):
     def shape(kind, name, x, y, width=0, height=0, properties=()):
         return {"id": 0, "name": name, "type": kind, "x": pixels(x), "y": pixels(y),
                 "width": pixels(width), "height": pixels(height), "rotation": 0,
@@ -303,16 +386,33 @@ def objects(layout):
             {"name": "look", "type": "string", "value": DECORATIONS[layout.at(c, r)]}]))
     for c, r in layout.cells(PUMP):
         placed.append(point("Pump", c, r))
+    for char, (kind, object_name, properties) in (legend or {}).items():
+        for c, r in layout.cells(char):
+            placed.append(point(kind, c, r, object_name, [dict(p) for p in properties]))
     for number, o in enumerate(placed, start=1):
         o["id"] = number
+    # A reference names another placed object by its name: @west is the object named west.
+    ids = {}
+    for o in placed:
+        if o["name"]:
+            ids.setdefault(o["name"], []).append(o["id"])
+    for o in placed:
+        for p in o["properties"]:
+            if p["type"] == "object":
+                target = ids.get(p["value"][1:], [])
+                if len(target) != 1:
+                    raise LayoutError(f"{layout.name}: {o['type']} '{o['name']}': {p['name']}: "
+                                      f"{len(target)} objects are named {p['value'][1:]}, "
+                                      "expected one")
+                p["value"] = target[0]
     return placed
 
 
-def tiled_map(layout):
+def tiled_map(layout, legend=None):
     sheet = layout.header.get("tiles")
     if not sheet:
         raise LayoutError(f"{layout.name}: the header needs 'tiles: <sheet>'")
-    placed = objects(layout)
+    placed = objects(layout, legend)
     tileset = {
         "firstgid": 1, "name": sheet, "tilewidth": TILE_PIXELS, "tileheight": TILE_PIXELS,
         "tilecount": len(TILES), "columns": 0, "margin": 0, "spacing": 0,
@@ -339,8 +439,8 @@ def tiled_map(layout):
     }
 
 
-def write_map(layout, path):
-    text = json.dumps(tiled_map(layout), indent=1)
+def write_map(layout, path, legend=None):
+    text = json.dumps(tiled_map(layout, legend), indent=1)
     data = tile_data(layout)
     rows = [",".join(str(v) for v in data[r * layout.width:(r + 1) * layout.width])
             for r in range(layout.height)]
@@ -349,20 +449,37 @@ def write_map(layout, path):
     path.write_text(text + "\n")
 
 
+def source_path(argument):
+    """A layout given by its name in this folder, or by a path anywhere."""
+    path = pathlib.Path(argument)
+    return path if path.exists() or path.parent != pathlib.Path(".") else HERE / argument
+
+
 def main(arguments):
-    sources = [HERE / a for a in arguments] or sorted(HERE.glob("*.txt"))
+    parser = argparse.ArgumentParser(description="Turn ASCII level layouts into Tiled maps.")
+    parser.add_argument("layouts", nargs="*", help="layout files (default: tools/levels/*.txt)")
+    parser.add_argument("--out", type=pathlib.Path, default=LEVELS,
+                        help="the folder the maps go to (default: assets/levels)")
+    parser.add_argument("--draft", action="store_true",
+                        help="warn instead of refusing a level without three flames and chests")
+    options = parser.parse_args(arguments)
+    sources = [source_path(a) for a in options.layouts] or sorted(HERE.glob("*.txt"))
+    options.out.mkdir(parents=True, exist_ok=True)
     failed = False
     for source in sources:
         try:
             layout = Layout(source.name, *read_layout(source))
-            problems = check(layout)
+            legend = read_legend(source.name, layout.header)
+            counts = count_rule(layout, legend)
+            problems = check(layout, legend) + ([] if options.draft else counts)
             if problems:
                 raise LayoutError("\n".join(problems))
-            target = LEVELS / (source.stem + ".tmj")
-            write_map(layout, target)
-            print(f"{source.name} -> {target.relative_to(HERE.parent.parent)} "
-                  f"({layout.width} x {layout.height})")
-        except LayoutError as e:
+            for warning in counts:
+                print(f"{warning} (a draft)", file=sys.stderr)
+            target = options.out / (source.stem + ".tmj")
+            write_map(layout, target, legend)
+            print(f"{source.name} -> {target} ({layout.width} x {layout.height})")
+        except (LayoutError, OSError) as e:
             print(e, file=sys.stderr)
             failed = True
     return 1 if failed else 0
