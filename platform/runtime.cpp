@@ -1,5 +1,6 @@
 #include "platform/runtime.hpp"
 
+#include "platform/app_lifecycle.hpp"
 #include "platform/audio_device.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/input.hpp"
@@ -66,7 +67,8 @@ public:
     Session(const RunOptions& options, WorldServices services, std::optional<Replay> replay,
             std::uint64_t seed)
         : options_(options), prefs_(*services.prefs), audio_(*services.audio),
-          replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()) {
+          replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()),
+          lifecycle_(prefs_) {
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
         recording_.header.level = options.level;
@@ -153,6 +155,7 @@ private:
             if (event.type == SDL_QUIT) {
                 return false;
             }
+            lifecycle_.handle(event);
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && device_) {
                 device_->handleResize();
@@ -237,6 +240,7 @@ private:
     Replay recording_;
     World world_;
     SdlInput sdlInput_;
+    AppLifecycle lifecycle_;
     SaveNotice saveNotice_;
     RenderDevice* device_ = nullptr;
     std::optional<SceneDrawer> drawer_;

@@ -1,6 +1,7 @@
 #include "platform/world.hpp"
 
 #include "platform/ads_provider.hpp"
+#include "platform/app_away.hpp"
 #include "platform/audio_device.hpp"
 
 #include <algorithm>
@@ -319,7 +320,7 @@ void World::steerInput() {
 void World::frame(float unscaledSeconds) {
     const bool held = screenHeld();
     if (services_.audio) {
-        services_.audio->setPaused(held);
+        services_.audio->setPaused(held || appAway());
     }
     if (held) {
         holdFrame(unscaledSeconds);
