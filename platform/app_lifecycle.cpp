@@ -45,7 +45,7 @@ void AppLifecycle::handle(const SDL_Event& event) {
         event.type == SDL_APP_LOWMEMORY) {
         prefs_.commit();
     }
-    appIsAway = background_ || unfocused_;
+    appIsAway = mayGoAway_ && (background_ || unfocused_);
 }
 
 } // namespace sky

@@ -68,7 +68,8 @@ public:
             std::uint64_t seed)
         : options_(options), prefs_(*services.prefs), audio_(*services.audio),
           replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()),
-          lifecycle_(prefs_) {
+          lifecycle_(prefs_,
+                     options.recordPath ? AppLifecycle::Away::Stays : AppLifecycle::Away::Goes) {
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
         recording_.header.level = options.level;

@@ -39,7 +39,8 @@ SDL_Event windowEvent(Uint8 what) {
 // frames.
 class AwayGame : public test::RuntimeWorld {
 public:
-    AwayGame() : RuntimeWorld(1), lifecycle(prefs) {
+    explicit AwayGame(AppLifecycle::Away away = AppLifecycle::Away::Goes)
+        : RuntimeWorld(1), lifecycle(prefs, away) {
         prefs.SetInt(progress::kMusic, 1);
         RunOptions options;
         options.headless = true;
@@ -132,6 +133,21 @@ TEST(AppLifecycle, StaysAwayWhileEitherTheBackgroundOrALostFocusLasts) {
     game.send({windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)});
     game.frames(1);
     EXPECT_TRUE(game.musicPlaying());
+}
+
+// A recorded run plays on, as its replay will, and still saves before it may be ended.
+TEST(AppLifecycle, ARecordedRunNeverGoesAwayButStillSaves) {
+    constexpr const char* kKey = "Lifecycle probe";
+    AwayGame game(AppLifecycle::Away::Stays);
+    ASSERT_TRUE(game.sdlStarted()) << SDL_GetError();
+    game.prefs.SetInt(kKey, 7);
+    game.send({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), appEvent(SDL_APP_WILLENTERBACKGROUND)});
+    EXPECT_EQ(Preferences(game.folder.path()).GetInt(kKey), 7);
+    const double levelTime = game.world.time().time;
+    game.frames(kAwayFrames);
+    EXPECT_FALSE(game.pauseShown());
+    EXPECT_TRUE(game.musicPlaying());
+    EXPECT_GT(game.world.time().time, levelTime);
 }
 
 // Between frames nothing else writes the store: a key set since the last frame's commit is on
