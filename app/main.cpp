@@ -10,6 +10,11 @@
 #include <string>
 #include <variant>
 
+#ifdef __ANDROID__
+// SDL's activity finds the game by this name with C linkage (the build renames main to SDL_main).
+extern "C" int main(int argc, char* argv[]);
+#endif
+
 namespace {
 
 // What --events takes for standard output; the other outputs are always files.

@@ -1,6 +1,7 @@
 #include "level/game_keys.hpp"
 
 #include "level/game_manager.hpp"
+#include "platform/app_away.hpp"
 #include "platform/game_object.hpp"
 #include "platform/input.hpp"
 #include "platform/ui_system.hpp"
@@ -33,8 +34,9 @@ void GameKeys::update() {
         if (pauseKeyPressed(input)) {
             manager->PauseManager(rules::kResume);
         }
-    } else if (shown(manager->gameCanvas) && pauseKeyPressed(input)) {
-        // The keys stand for the HUD's pause button, so they pause only while it is shown.
+    } else if (shown(manager->gameCanvas) && (pauseKeyPressed(input) || appAway())) {
+        // The keys stand for the HUD's pause button, so they pause only while it is shown; an app
+        // sent away comes back to the pause screen, not to a level played on without its player.
         manager->PauseManager(rules::kPause);
     }
 }

@@ -8,14 +8,23 @@ namespace sky {
 namespace {
 
 std::string findAssetRoot() {
+#ifdef __ANDROID__
+    // SDL's file layer reads a relative name from the assets packed into the APK.
+    return "";
+#endif
     if (const char* env = std::getenv("SKYVALE_ASSETS"); env && *env) {
         return std::string(env) + "/";
     }
     if (char* base = SDL_GetBasePath()) {
-        std::string beside = std::string(base) + "assets/";
+        const std::string folder(base);
         SDL_free(base);
-        if (std::filesystem::is_directory(beside)) {
-            return beside;
+        // The build's folder, then an install's: its share folder, found from the program's own
+        // place so that any prefix works.
+        for (const std::string& root :
+             {folder + "assets/", folder + SKYVALE_INSTALLED_ASSETS "/"}) {
+            if (std::filesystem::is_directory(root)) {
+                return root;
+            }
         }
     }
     return std::string(SKYVALE_SOURCE_DIR) + "/assets/";

@@ -23,6 +23,13 @@ std::filesystem::path dataFolder(const std::optional<std::filesystem::path>& ove
         }
         return *override;
     }
+#ifdef __ANDROID__
+    // The app's own internal storage: private to it, kept across updates, gone on uninstall.
+    if (const char* internal = SDL_AndroidGetInternalStoragePath()) {
+        return internal;
+    }
+    throw std::runtime_error(std::string("cannot find the data folder: ") + SDL_GetError());
+#endif
     char* prefPath = SDL_GetPrefPath(kOrganization, kApplication);
     if (!prefPath) {
         throw std::runtime_error(std::string("cannot make the data folder: ") + SDL_GetError());

@@ -1,5 +1,6 @@
 #include "platform/runtime.hpp"
 
+#include "platform/app_lifecycle.hpp"
 #include "platform/audio_device.hpp"
 #include "platform/data_folder.hpp"
 #include "platform/frame_pacer.hpp"
@@ -69,6 +70,8 @@ public:
             std::uint64_t seed)
         : options_(options), prefs_(*services.prefs), audio_(*services.audio),
           replay_(std::move(replay)), world_(services, seed), sdlInput_(world_.input()),
+          lifecycle_(prefs_,
+                     options.recordPath ? AppLifecycle::Away::Stays : AppLifecycle::Away::Goes),
           pacer_(FramePacer::forRun(options, 0, FramePacer::steadyClock())) {
         recording_.header.seed = seed;
         recording_.header.touch = options.touch;
@@ -163,6 +166,7 @@ private:
             if (event.type == SDL_QUIT) {
                 return false;
             }
+            lifecycle_.handle(event);
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && device_) {
                 device_->handleResize();
@@ -256,6 +260,7 @@ private:
     Replay recording_;
     World world_;
     SdlInput sdlInput_;
+    AppLifecycle lifecycle_;
     SaveNotice saveNotice_;
     RenderDevice* device_ = nullptr;
     std::optional<SceneDrawer> drawer_;

@@ -1,6 +1,7 @@
 #include "platform/world.hpp"
 
 #include "platform/ads_provider.hpp"
+#include "platform/app_away.hpp"
 #include "platform/audio_device.hpp"
 #include "platform/game_services.hpp"
 
@@ -321,7 +322,7 @@ void World::steerInput() {
 void World::frame(float unscaledSeconds) {
     const bool held = screenHeld();
     if (services_.audio) {
-        services_.audio->setPaused(held);
+        services_.audio->setPaused(held || appAway());
     }
     if (held) {
         holdFrame(unscaledSeconds);
