@@ -153,6 +153,14 @@ const std::string& Animator::currentState() const {
     return state < 0 ? kNone : controller->states()[static_cast<std::size_t>(state)].name;
 }
 
+bool Animator::playingOnce() const {
+    if (!bound() || state_ < 0) {
+        return false;
+    }
+    const Clip& clip = bound_->states()[static_cast<std::size_t>(state_)].clip;
+    return !clip.loop && stateTime_ + kTimeEpsilon < clipLength(clip);
+}
+
 void Animator::Play(std::string_view state) {
     if (!controller) {
         reject("no controller to play state", state);

@@ -30,6 +30,9 @@ public:
     bool GetTrigger(std::string_view name) const;
 
     const std::string& currentState() const; // empty without a controller
+    // True while the current state's clip plays once and has not reached its end yet; a clip
+    // that loops never ends, and neither does one that never started.
+    bool playingOnce() const;
     // Enters the state, restarting its clip even when it is the current one.
     void Play(std::string_view state);
 

@@ -26,4 +26,8 @@ float Camera::halfWidth() const {
     return world().viewport().worldHalfWidth(view());
 }
 
+float Camera::halfHeight() const {
+    return world().viewport().worldHalfHeight(view());
+}
+
 } // namespace sky

@@ -13,7 +13,9 @@ class Camera : public Component {
 public:
     static constexpr const char* kMainTag = "MainCamera";
 
-    float orthographicSize = Camera2D::kDefaultHalfHeight; // half the view's height, world units
+    // Half the height a 270-pixel view would show, in world units: the zoom. A window shows
+    // halfWidth() and halfHeight() either side of the centre.
+    float orthographicSize = Camera2D::kDefaultHalfHeight;
     Color backgroundColor = Color::black();
 
     // The first active camera on an object tagged "MainCamera".
@@ -22,6 +24,7 @@ public:
     Camera2D view() const;
     Vec2 screenToWorldPoint(Vec2 windowPixel) const;
     float halfWidth() const;
+    float halfHeight() const;
 };
 
 } // namespace sky

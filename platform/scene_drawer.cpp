@@ -42,8 +42,9 @@ void SceneDrawer::draw(const World& world) {
         // Only what the camera can see goes to the device; a level holds far more than a screen.
         const Camera2D view = camera->view();
         const float halfWidth = camera->halfWidth();
-        const Rect seen{view.centre.x - halfWidth, view.centre.y - view.halfHeight,
-                        2.0f * halfWidth, 2.0f * view.halfHeight};
+        const float halfHeight = camera->halfHeight();
+        const Rect seen{view.centre.x - halfWidth, view.centre.y - halfHeight, 2.0f * halfWidth,
+                        2.0f * halfHeight};
         for (const SpriteRenderer* r : world.componentsOf<SpriteRenderer>()) {
             if (r->isActiveAndEnabled() && r->sprite.valid() && overlaps(r->bounds(), seen)) {
                 sprites_.push_back(r->draw());

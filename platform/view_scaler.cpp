@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace sky {
 namespace {
@@ -30,16 +29,15 @@ ViewScaler::ViewScaler(int windowWidth, int windowHeight, bool touchScreen)
     : windowWidth_(std::max(windowWidth, kSmallestWindowSide)),
       windowHeight_(std::max(windowHeight, kSmallestWindowSide)),
       touchScreen_(touchScreen || kAlwaysTouch) {
-    // The nearest whole number: a sliver of the view cropped reads better than wide bars.
+    // The nearest whole number: a crisp picture, and about as much world on every screen.
     scale_ = std::max(
         static_cast<int>(std::lround(static_cast<double>(windowHeight_) / kViewHeightPixels)),
         kSmallestScale);
-    // Rounded down so the scaled view never overflows the window's width.
-    const std::int64_t width =
-        static_cast<std::int64_t>(kViewHeightPixels) * windowWidth_ / windowHeight_;
-    viewWidth_ = static_cast<int>(std::max<std::int64_t>(width, kSmallestWindowSide));
+    // Rounded up so the scaled view covers the window; the sliver over is cropped evenly.
+    viewWidth_ = (windowWidth_ + scale_ - 1) / scale_;
+    viewHeight_ = (windowHeight_ + scale_ - 1) / scale_;
     offsetX_ = (windowWidth_ - viewWidth_ * scale_) / 2;
-    offsetY_ = (windowHeight_ - kViewHeightPixels * scale_) / 2;
+    offsetY_ = (windowHeight_ - viewHeight_ * scale_) / 2;
 }
 
 Vec2 ViewScaler::windowSize() const {
@@ -77,8 +75,11 @@ float ViewScaler::pixelsPerUnit(const Camera2D& camera) const {
 }
 
 float ViewScaler::worldHalfWidth(const Camera2D& camera) const {
-    return halfHeightOf(camera) * static_cast<float>(viewWidth_) /
-           static_cast<float>(kViewHeightPixels);
+    return static_cast<float>(viewWidth_) / (2.0f * pixelsPerUnit(camera));
+}
+
+float ViewScaler::worldHalfHeight(const Camera2D& camera) const {
+    return static_cast<float>(viewHeight_) / (2.0f * pixelsPerUnit(camera));
 }
 
 float ViewScaler::snapToPixel(float value) {
@@ -95,13 +96,13 @@ Vec2 ViewScaler::worldToView(const Camera2D& camera, Vec2 world) const {
     const float ppu = pixelsPerUnit(camera);
     const Vec2 fromCentre = world - snappedCentre(camera);
     return {static_cast<float>(viewWidth_) / 2.0f + fromCentre.x * ppu,
-            static_cast<float>(kViewHeightPixels) / 2.0f - fromCentre.y * ppu};
+            static_cast<float>(viewHeight_) / 2.0f - fromCentre.y * ppu};
 }
 
 Vec2 ViewScaler::viewToWorld(const Camera2D& camera, Vec2 viewPixel) const {
     const float ppu = pixelsPerUnit(camera);
     const Vec2 fromCentre{(viewPixel.x - static_cast<float>(viewWidth_) / 2.0f) / ppu,
-                          (static_cast<float>(kViewHeightPixels) / 2.0f - viewPixel.y) / ppu};
+                          (static_cast<float>(viewHeight_) / 2.0f - viewPixel.y) / ppu};
     return snappedCentre(camera) + fromCentre;
 }
 

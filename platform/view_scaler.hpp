@@ -15,10 +15,10 @@ struct SafeInsets {
     bool operator==(const SafeInsets&) const = default;
 };
 
-// Where the low-resolution world view and the UI canvas sit in a window. The view is
-// kViewHeightPixels tall and as wide as the window's aspect allows, scaled by the whole number
-// nearest to the window's height over the view's and centred: a window a little short of the
-// scaled view shows its middle, a window a little taller shows thin bars.
+// Where the low-resolution world view and the UI canvas sit in a window. The view is scaled by
+// the whole number nearest to the window's height over kViewHeightPixels and made just large
+// enough to cover the window at that scale, so any screen is filled to its edges: a taller or
+// wider screen sees more of the world, never bars. Less than one view pixel is cropped on a side.
 // Window coordinates are pixels from the top-left, y down; the view's are the same at view
 // resolution; the world's y points up.
 class ViewScaler {
@@ -27,7 +27,7 @@ public:
 
     Vec2 windowSize() const;
     int viewWidth() const { return viewWidth_; }
-    int viewHeight() const { return kViewHeightPixels; }
+    int viewHeight() const { return viewHeight_; }
     int scale() const { return scale_; }
     // The window pixel of the view's top-left corner; negative when the view is cropped.
     int offsetX() const { return offsetX_; }
@@ -45,7 +45,9 @@ public:
 
     // View pixels per world unit; a camera without a positive half height gets the default one.
     float pixelsPerUnit(const Camera2D& camera) const;
+    // Half the world the view shows; the camera's half height sets the zoom, the window the rest.
     float worldHalfWidth(const Camera2D& camera) const;
+    float worldHalfHeight(const Camera2D& camera) const;
     Vec2 worldToView(const Camera2D& camera, Vec2 world) const;
     Vec2 viewToWorld(const Camera2D& camera, Vec2 viewPixel) const;
     Vec2 worldToWindow(const Camera2D& camera, Vec2 world) const;
@@ -63,6 +65,7 @@ private:
     int windowWidth_;
     int windowHeight_;
     int viewWidth_;
+    int viewHeight_;
     int scale_;
     int offsetX_;
     int offsetY_;

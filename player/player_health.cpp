@@ -75,10 +75,6 @@ void PlayerHealth::Damage() {
     world().events().emit("player_hurt", {{"life", life}});
     if (life == 0) {
         world().events().emit("player_died");
-        if (AdsManager* ads = AdsManager::instance) {
-            ads->isLoaded();
-            ads->ShowFullScreen();
-        }
         if (auto* movement = getComponent<PlayerMovement>()) {
             movement->PlayerSpeed = 0.0f;
             movement->stopCommands = true;
@@ -90,8 +86,21 @@ void PlayerHealth::Damage() {
         if (manager) {
             manager->GameOver();
         }
+        startRoutine(advertAfterDeath());
     }
     startRoutine(takeDMdelay());
+}
+
+// A full-screen advert stops the game under it: the death is seen to its end first.
+Routine PlayerHealth::advertAfterDeath() {
+    co_await NextFrame{}; // the animator takes the death's trigger in its next step
+    while (anim && anim->playingOnce()) {
+        co_await NextFrame{};
+    }
+    if (AdsManager* ads = AdsManager::instance) {
+        ads->isLoaded();
+        ads->ShowFullScreen();
+    }
 }
 
 Routine PlayerHealth::takeDMdelay() {

@@ -40,6 +40,7 @@ private:
     bool levelWon() const;
     Routine takeDMdelay();
     Routine spikesDelay();
+    Routine advertAfterDeath();
 
     int life = 3;
     CameraShake* shake = nullptr;

@@ -1,5 +1,6 @@
 #include "scenes/level_template.hpp"
 
+#include "level/level_bounds.hpp"
 #include "platform/box_collider2d.hpp"
 #include "platform/game_object.hpp"
 #include "platform/sprite_library.hpp"
@@ -10,6 +11,7 @@
 #include "scenes/spawned_objects.hpp"
 #include "scenes/tiled_map.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +22,9 @@ namespace {
 
 constexpr float kSpikesHeight = 0.5f;
 constexpr int kTileSortingOrder = 0;
+// Optional frames of a tiles sheet: the shade at the top of a pit and the dark below it.
+constexpr const char* kPitTopFrame = "pit_top";
+constexpr const char* kPitFrame = "pit";
 
 struct TilePicture {
     std::string frame;
@@ -58,6 +63,7 @@ struct LevelPlan {
     std::vector<TileRun> runs;
     std::vector<Placement> objects;
     FallZone fall;
+    Rect area; // the map's own extent, which the camera keeps to
     int groundLayer = 0;
 };
 
@@ -72,6 +78,12 @@ FallZone fallZone(const TiledMap& map) {
     const float width = static_cast<float>(map.width);
     return {{bottomLeft.x + (width - 1.0f) * 0.5f, bottomLeft.y - kFallDepth},
             {width + 2.0f * kFallMargin, kFallHeight}};
+}
+
+Rect mapArea(const TiledMap& map) {
+    const Vec2 bottomLeft = map.tileCentre(0, map.height - 1) - Vec2{0.5f, 0.5f};
+    return {bottomLeft.x, bottomLeft.y, static_cast<float>(map.width),
+            static_cast<float>(map.height)};
 }
 
 std::map<std::uint32_t, Sprite> tileSprites(const TiledMap& map, SpriteLibrary& sprites) {
@@ -102,6 +114,64 @@ void addTiles(const TiledMap& map, SpriteLibrary& sprites, LevelPlan& plan) {
                     plan.tiles.push_back({type->frame, pictures.at(cell.gid),
                                           map.tileCentre(column, row), cell.flipX, cell.flipY});
                 }
+            }
+        }
+    }
+}
+
+bool anyTileAt(const TiledMap& map, int column, int row) {
+    for (const TileLayer& layer : map.tileLayers) {
+        if (map.typeOf(map.cell(layer, column, row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The top row of the tiles that stand on the map's bottom in this column, or none.
+std::optional<int> groundTop(const TiledMap& map, int column) {
+    int row = map.height;
+    while (row > 0 && anyTileAt(map, column, row - 1)) {
+        --row;
+    }
+    return row < map.height ? std::optional<int>(row) : std::nullopt;
+}
+
+// A column with nothing on the map's bottom is a pit: from the lower of the ground tops beside it
+// down to the bottom it is shaded dark, so the hills of the background below read as no floor.
+void addPits(const TiledMap& map, SpriteLibrary& sprites, LevelPlan& plan) {
+    const std::string sheet = std::string(kSpriteFolder) + map.tilesSheet;
+    if (!sprites.hasFrame(sheet, kPitTopFrame) || !sprites.hasFrame(sheet, kPitFrame)) {
+        return;
+    }
+    const Sprite top = sprites.sprite(sheet, kPitTopFrame);
+    const Sprite below = sprites.sprite(sheet, kPitFrame);
+    std::vector<std::optional<int>> tops;
+    for (int column = 0; column < map.width; ++column) {
+        tops.push_back(groundTop(map, column));
+    }
+    for (int column = 0; column < map.width; ++column) {
+        if (tops[static_cast<std::size_t>(column)]) {
+            continue;
+        }
+        std::optional<int> edge;
+        for (const int step : {-1, 1}) {
+            int side = column + step;
+            while (side >= 0 && side < map.width && !tops[static_cast<std::size_t>(side)]) {
+                side += step;
+            }
+            if (side >= 0 && side < map.width) {
+                edge = std::max(edge.value_or(0), *tops[static_cast<std::size_t>(side)]);
+            }
+        }
+        if (!edge) {
+            continue;
+        }
+        for (int row = *edge; row < map.height; ++row) {
+            if (!anyTileAt(map, column, row)) {
+                const bool first = row == *edge;
+                plan.tiles.push_back({first ? kPitTopFrame : kPitFrame, first ? top : below,
+                                      map.tileCentre(column, row), false, false});
             }
         }
     }
@@ -181,6 +251,7 @@ void spawn(GameObject& root, const LevelPlan& plan) {
     auto& area = fall.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = plan.fall.size;
+    root.createChild("Bounds").addComponent<LevelBounds>().area = plan.area;
     SpawnedObjects spawned;
     std::vector<GameObject*> placed;
     for (const Placement& object : plan.objects) {
@@ -221,8 +292,10 @@ TemplateRef buildLevelTemplate(const TiledMap& map, const PrefabRegistry& prefab
     plan->groundLayer = groundLayer;
     addObjects(map, prefabs, *plan);
     addTiles(map, sprites, *plan);
+    addPits(map, sprites, *plan);
     addRuns(map, *plan);
     plan->fall = fallZone(map);
+    plan->area = mapArea(map);
     return makeTemplate(stem(map.fileName), [plan = std::shared_ptr<const LevelPlan>(plan)](
                                                 GameObject& root) { spawn(root, *plan); });
 }

@@ -53,10 +53,14 @@ json door(int id, int column, const std::string& name, int partner, bool useOnPo
     return o;
 }
 
+// Wide and deep enough that the camera, kept over the map, is never stopped by its edges here.
 json pairMap(bool westFlips = true, bool eastFlips = true) {
-    return tiledMap({std::string(40, '.'), std::string(40, '.'), std::string(40, '.'),
-                     std::string(40, '.'), std::string(40, '.'), std::string(40, '.'),
-                     std::string(40, '#')},
+    constexpr std::size_t kWidth = 70;
+    constexpr std::size_t kSkyRows = 6;
+    constexpr std::size_t kFloorRows = 8;
+    std::vector<std::string> rows(kSkyRows, std::string(kWidth, '.'));
+    rows.insert(rows.end(), kFloorRows, std::string(kWidth, '#'));
+    return tiledMap(rows,
                     {startOn(2, 5), door(kWestId, 8, kWestName, kEastId, westFlips),
                      door(kEastId, 30, "", kWestId, eastFlips)},
                     "tiles_stage1");

@@ -112,7 +112,7 @@ TEST_F(RenderDeviceTest, ASpriteLandsOnExactlyItsWindowPixels) {
     };
     const std::vector<Case> cases = {
         {960, 540, {0, 0}, {1, 1}, {0.5f, 0.5f}, {510, 236, 4, 4}},
-        {1000, 600, {0, 0}, {1, 1}, {0, 0}, {532, 264, 4, 4}},    // bars 50 and 30 wide
+        {1000, 600, {0, 0}, {1, 1}, {0, 0}, {532, 264, 4, 4}},    // a view 500x300, no bars
         {480, 270, {0, 0}, {-2, 0.5f}, {1, 1}, {206, 127, 2, 2}}, // pivot at the top-right
         {960, 540, {1, 1}, {1, 1}, {0.5f, 0.5f}, {478, 268, 4, 4}},
         {960, 540, {0.01f, 0}, {1, 1}, {0.5f, 0.5f}, {510, 236, 4, 4}}, // snapped camera
@@ -344,7 +344,7 @@ TEST(RenderWindow, OpensAndClosesAgainAndAgainGivingVideoBack) {
         device->endFrame();
         const std::vector<std::uint32_t> frame = device->readPixels();
         ASSERT_EQ(frame.size(), 640u * 360u);
-        EXPECT_EQ(frame[360 * 320], kBlack) << "bars left of the view";
+        EXPECT_EQ(frame[360 * 320], kRed) << "the view reaches the window's left edge";
         EXPECT_EQ(frame[180 * 640 + 320], kRed);
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), videoBefore);

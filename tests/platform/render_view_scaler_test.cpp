@@ -12,40 +12,55 @@ constexpr float kClose = 1e-3f;
 
 struct LayoutCase {
     int windowWidth, windowHeight;
-    int viewWidth, scale, offsetX, offsetY;
+    int viewWidth, viewHeight, scale, offsetX, offsetY;
     float canvasWidth;
 };
 
-TEST(RenderViewScaler, FitsTheViewByWholeNumbersAndTheCanvasByHeight) {
+TEST(RenderViewScaler, FillsTheWindowByWholeNumbersAndTheCanvasByHeight) {
     const std::vector<LayoutCase> cases = {
-        {1280, 720, 480, 3, -80, -45, 1280.0f}, {1920, 1080, 480, 4, 0, 0, 1280.0f},
-        {2340, 1080, 585, 4, 0, 0, 1560.0f}, // a 19.5:9 phone sees more to the sides
-        {800, 600, 360, 2, 40, 30, 960.0f},     {1366, 768, 480, 3, -37, -21, 1280.625f},
-        {1081, 811, 359, 3, 2, 0, 959.7040f},   {720, 1280, 151, 5, -17, -35, 405.0f},
-        {100, 50, 540, 1, -220, -110, 1440.0f}, // smaller than the view: its middle shows
-        {0, 0, 270, 1, -134, -134, 720.0f},     // minimised
+        {1280, 720, 427, 240, 3, 0, 0, 1280.0f},
+        {1920, 1080, 480, 270, 4, 0, 0, 1280.0f},
+        {2340, 1080, 585, 270, 4, 0, 0, 1560.0f}, // a 19.5:9 phone sees more to the sides
+        {2960, 1440, 592, 288, 5, 0, 0, 1480.0f}, // and a 1440 one more above and below too
+        {1600, 900, 534, 300, 3, -1, 0, 1280.0f},
+        {800, 600, 400, 300, 2, 0, 0, 960.0f},
+        {1366, 768, 456, 256, 3, -1, 0, 1280.625f},
+        {1081, 811, 361, 271, 3, -1, -1, 959.7040f},
+        {720, 1280, 144, 256, 5, 0, 0, 405.0f},
+        {100, 50, 100, 50, 1, 0, 0, 1440.0f}, // smaller than the view: one pixel to one
+        {0, 0, 1, 1, 1, 0, 0, 720.0f},        // minimised
     };
     for (const LayoutCase& c : cases) {
         const ViewScaler layout(c.windowWidth, c.windowHeight);
         SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight);
-        EXPECT_EQ(layout.viewHeight(), kViewHeightPixels);
         EXPECT_EQ(layout.viewWidth(), c.viewWidth);
+        EXPECT_EQ(layout.viewHeight(), c.viewHeight);
         EXPECT_EQ(layout.scale(), c.scale);
         EXPECT_EQ(layout.offsetX(), c.offsetX);
         EXPECT_EQ(layout.offsetY(), c.offsetY);
         EXPECT_NEAR(layout.canvasSize().x, c.canvasWidth, kClose);
         EXPECT_FLOAT_EQ(layout.canvasSize().y, kCanvasReferenceHeight);
+        // Covered to every edge, with less than a view pixel cropped.
+        const Vec2 window = layout.windowSize();
+        EXPECT_GE(layout.viewWidth() * layout.scale(), static_cast<int>(window.x));
+        EXPECT_GE(layout.viewHeight() * layout.scale(), static_cast<int>(window.y));
+        EXPECT_LT(layout.viewWidth() * layout.scale() - static_cast<int>(window.x), c.scale);
+        EXPECT_LT(layout.viewHeight() * layout.scale() - static_cast<int>(window.y), c.scale);
     }
 }
 
 TEST(RenderViewScaler, TheWorldSeenFollowsTheViewAndTheCameraZoom) {
     const Camera2D standard;
     EXPECT_FLOAT_EQ(ViewScaler(1280, 720).pixelsPerUnit(standard), kPixelsPerUnit);
-    EXPECT_FLOAT_EQ(ViewScaler(1280, 720).worldHalfWidth(standard), 15.0f);
+    EXPECT_FLOAT_EQ(ViewScaler(1280, 720).worldHalfWidth(standard), 13.34375f);
+    EXPECT_FLOAT_EQ(ViewScaler(1280, 720).worldHalfHeight(standard), 7.5f);
     EXPECT_FLOAT_EQ(ViewScaler(2340, 1080).worldHalfWidth(standard), 18.28125f);
+    EXPECT_FLOAT_EQ(ViewScaler(2340, 1080).worldHalfHeight(standard), 8.4375f);
+    EXPECT_FLOAT_EQ(ViewScaler(2960, 1440).worldHalfHeight(standard), 9.0f);
     const Camera2D zoomedIn{{}, 4.21875f};
     EXPECT_FLOAT_EQ(ViewScaler(1920, 1080).pixelsPerUnit(zoomedIn), 32.0f);
     EXPECT_FLOAT_EQ(ViewScaler(1920, 1080).worldHalfWidth(zoomedIn), 7.5f);
+    EXPECT_FLOAT_EQ(ViewScaler(1920, 1080).worldHalfHeight(zoomedIn), zoomedIn.halfHeight);
     const Camera2D broken{{}, 0.0f};
     EXPECT_FLOAT_EQ(ViewScaler(1920, 1080).pixelsPerUnit(broken), kPixelsPerUnit);
 }
@@ -59,8 +74,9 @@ TEST(RenderViewScaler, TheViewsCornersAreTheCamerasEdges) {
         const float right =
             static_cast<float>(layout.offsetX() + layout.viewWidth() * layout.scale());
         const float top = static_cast<float>(layout.offsetY());
-        const Vec2 corner = layout.worldToWindow(
-            camera, camera.centre + Vec2{layout.worldHalfWidth(camera), camera.halfHeight});
+        const Vec2 corner =
+            layout.worldToWindow(camera, camera.centre + Vec2{layout.worldHalfWidth(camera),
+                                                              layout.worldHalfHeight(camera)});
         EXPECT_NEAR(corner.x, right, kClose);
         EXPECT_NEAR(corner.y, top, kClose);
         const Vec2 middle = layout.windowToWorld(

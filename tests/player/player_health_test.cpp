@@ -1,11 +1,14 @@
 #include "level/game_manager.hpp"
 #include "menu/ads_manager.hpp"
 #include "platform/ads_provider.hpp"
+#include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/preferences.hpp"
 #include "player/player_scene.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/game_level.hpp"
+#include "support/tiled_json.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -243,6 +246,7 @@ TEST_F(PlayerHealthTest, ADeadPlayerPicksNothingUp) {
 class ReadyAdverts : public AdsProvider {
 public:
     std::vector<std::string> calls;
+    std::vector<std::int64_t> frames; // the frame of each call
     const World* world = nullptr;
 
     void initialise(const std::string&) override {}
@@ -265,10 +269,11 @@ private:
             over = over || e.value("event", "") == "game_over";
         }
         calls.push_back(over ? call + " after game over" : call);
+        frames.push_back(world->time().frameCount);
     }
 };
 
-TEST(PlayerDeathAdvertTest, TheDeathShowsAReadyAdvertBeforeTheGameOver) {
+TEST(PlayerDeathAdvertTest, TheDeathShowsAReadyAdvertThenAsksForTheNext) {
     test::TempFolder folder;
     Preferences store{folder.path()};
     progress::resetProgress(store);
@@ -291,7 +296,38 @@ TEST(PlayerDeathAdvertTest, TheDeathShowsAReadyAdvertBeforeTheGameOver) {
             w.frame(GameTime::kFixedDeltaTime);
         }
     }
-    EXPECT_EQ(ads.calls, (std::vector<std::string>{"show", "load"}));
+    EXPECT_EQ(ads.calls,
+              (std::vector<std::string>{"show after game over", "load after game over"}));
+}
+
+// The real game scene: the player runs off a ledge and falls out of the level. The advert that
+// covers the screen waits, frame by frame, until the death's poses have all been shown.
+TEST(PlayerDeathAdvertTest, TheAdvertWaitsForTheDeathAnimationToPlayOut) {
+    constexpr int kDeathFrames = 36; // six poses at ten a second
+    constexpr int kGiveUpFrames = 600;
+    ReadyAdverts ads;
+    test::GameLevel level(test::tiled::tiledMap({"......", "......", "##...."},
+                                                {test::tiled::startOn(0, 1)}, "tiles_stage1"),
+                          &ads);
+    ads.world = &level.world;
+    const Animator& anim = *level.player().getComponent<Animator>();
+    level.hold("right");
+    std::int64_t died = -1;
+    bool wasDying = false;
+    for (int f = 0; f < kGiveUpFrames && ads.calls.empty(); ++f) {
+        level.frames(1);
+        died = level.firstFrameOf("player_died");
+        if (died >= 0 && ads.calls.empty()) {
+            wasDying = anim.playingOnce();
+            EXPECT_TRUE(wasDying || level.frame() == died) << "frame " << level.frame();
+        }
+    }
+    ASSERT_GE(died, 0) << "the player fell out of the level";
+    ASSERT_EQ(ads.calls.size(), 2u);
+    EXPECT_EQ(anim.currentState(), "death");
+    EXPECT_FALSE(anim.playingOnce()) << "the advert came before the last pose";
+    EXPECT_TRUE(wasDying);
+    EXPECT_NEAR(static_cast<double>(ads.frames.front() - died), kDeathFrames, 1.0);
 }
 
 } // namespace

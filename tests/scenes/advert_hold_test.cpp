@@ -20,8 +20,9 @@ namespace sky {
 namespace {
 
 constexpr int kHeldFrames = 120;
-constexpr int kDeathFrames = 600; // more than walking onto the spikes three times takes
-constexpr int kJumpFrame = 55;    // onto the spikes, as the spikes replay does
+constexpr int kDeathFrames = 600;    // more than walking onto the spikes three times takes
+constexpr int kDeathPlayFrames = 60; // more than the death animation takes
+constexpr int kJumpFrame = 55;       // onto the spikes, as the spikes replay does
 constexpr double kGameOverSeconds = 1.25;
 constexpr double kTimeEpsilon = 1e-6;
 
@@ -101,7 +102,7 @@ public:
         frames(1);
     }
     // Walks onto the spikes and jumps on them until the last heart is gone; the advert comes up
-    // in the next frame.
+    // once the death has played out.
     void dieOnTheSpikes() {
         world.input().setKey("right", true);
         frames(kJumpFrame);
@@ -112,7 +113,9 @@ public:
         }
         world.input().setKey("up", false);
         ASSERT_EQ(events("player_died").size(), 1u);
-        frames(1);
+        for (int i = 0; i < kDeathPlayFrames && events("ad_shown").empty(); ++i) {
+            frames(1);
+        }
     }
 };
 

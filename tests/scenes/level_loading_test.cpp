@@ -463,6 +463,50 @@ TEST_F(LevelTemplateTest, AFallAreaLiesUnderTheWholeMap) {
     EXPECT_GT(fall[0]->size.x, 6.0f) << "wider than the map";
 }
 
+// A column with nothing on the map's bottom is a pit, shaded from the lower ground top beside it
+// down to the bottom; only pictures are added, never a body.
+TEST_F(LevelTemplateTest, PitsAreShadedDarkFromTheLowerSideDownWithoutABody) {
+    sprites.addSheet("sprites/pit_tiles", json::parse(R"({
+        "image": "sprites/pit_tiles.png", "pivot": [0.5, 0.5],
+        "frames": {"ground_top": [0, 0, 16, 16], "platform": [16, 0, 16, 16],
+                   "spikes": [32, 0, 16, 16], "wall": [48, 0, 16, 16],
+                   "pit_top": [64, 0, 16, 16], "pit": [80, 0, 16, 16]}})"));
+    // Columns 2, 3 and 6 are pits; the ground beside them tops out at rows 1 and 2.
+    const std::vector<std::string> rows = {".......", ".#.....", "##..##.", "##..##."};
+    GameObject& shaded = spawn(tiledMap(rows, {startOn(0, 1)}, "pit_tiles"));
+    // The start stands on row 1's floor in column 0: cell centres from there.
+    const auto centre = [&](int column, int row) {
+        return Vec2{static_cast<float>(column),
+                    static_cast<float>(static_cast<int>(rows.size()) - row) - 2.5f};
+    };
+    std::multimap<std::string, Vec2> pits;
+    for (const SpriteRenderer* r : shaded.getComponentsInChildren<SpriteRenderer>()) {
+        const std::string& name = r->gameObject().name();
+        if (name == "pit_top" || name == "pit") {
+            pits.emplace(name, r->gameObject().transform().position());
+            EXPECT_EQ(r->gameObject().getComponent<BoxCollider2D>(), nullptr);
+        }
+    }
+    const std::multimap<std::string, Vec2> expected = {
+        {"pit", centre(2, 3)},     {"pit", centre(3, 3)},     {"pit", centre(6, 3)},
+        {"pit_top", centre(2, 2)}, {"pit_top", centre(3, 2)}, {"pit_top", centre(6, 2)},
+    };
+    ASSERT_EQ(pits.size(), expected.size());
+    for (auto [found, want] = std::pair{pits.begin(), expected.begin()}; found != pits.end();
+         ++found, ++want) {
+        EXPECT_EQ(found->first, want->first);
+        EXPECT_NEAR(found->second.x, want->second.x, kNear) << found->first;
+        EXPECT_NEAR(found->second.y, want->second.y, kNear) << found->first;
+    }
+    GameObject& plain = spawn(tiledMap(rows, {startOn(0, 1)}));
+    const auto shadedBoxes = shaded.getComponentsInChildren<BoxCollider2D>();
+    const auto plainBoxes = plain.getComponentsInChildren<BoxCollider2D>();
+    ASSERT_EQ(shadedBoxes.size(), plainBoxes.size()) << "the same bodies with the shading";
+    for (std::size_t i = 0; i < plainBoxes.size(); ++i) {
+        expectBox(*shadedBoxes[i], plainBoxes[i]->bounds());
+    }
+}
+
 TEST_F(LevelTemplateTest, EveryTileIsAPictureAtItsCentre) {
     json map = tiledMap({".=", "#^"}, {startOn(0, 0)});
     map["layers"][0]["data"][2] = kFlipXFlag | 1u;

@@ -22,7 +22,8 @@ namespace sky::test {
 // through the world's input as a keyboard holds them. The level spawns in the first frame.
 class GameLevel : public HeadlessWorld {
 public:
-    explicit GameLevel(const nlohmann::json& map) {
+    explicit GameLevel(const nlohmann::json& map, AdsProvider* ads = nullptr)
+        : HeadlessWorld(0, ads) {
         const std::string file = (folder.path() / "level.tmj").string();
         std::ofstream(file) << map.dump();
         RunOptions options;
