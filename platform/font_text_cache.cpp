@@ -134,8 +134,9 @@ FontTextCache::Rendered FontTextCache::make(const std::string& text, int pixelSi
     TTF_SetFontWrappedAlign(open, wrappedAlign(align));
     const SDL_Color opaque{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b),
                            SDL_ALPHA_OPAQUE};
+    // Solid, not blended: a pixel font's edges stay hard instead of fading into the background.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(open, text.c_str(), opaque, static_cast<Uint32>(wrapWidth));
+        TTF_RenderUTF8_Solid_Wrapped(open, text.c_str(), opaque, static_cast<Uint32>(wrapWidth));
     if (!surface) {
         return {};
     }
