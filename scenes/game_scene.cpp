@@ -275,7 +275,7 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     // The coin count stands on a plate of its own, so it reads over white clouds too.
     Image& plate =
         ui::image(canvas, "Coin plate", {},
-                  {{1.0f, 0.0f}, {-262.0f, kMargin - 8.0f}, {176.0f, 56.0f}, {0.0f, 0.0f}});
+                  {{1.0f, 0.0f}, {-262.0f, kMargin - 8.0f}, {158.0f, 56.0f}, {0.0f, 0.0f}});
     plate.color = kCoinPlate;
     plate.raycastTarget = false;
     ui::image(canvas, "Coin icon", hud(world, "coin"),
