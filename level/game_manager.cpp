@@ -72,9 +72,16 @@ void hideFrom(const std::vector<Image*>& images, int first) {
     }
 }
 
+// The dimmer is a world sprite or a picture on a canvas.
 void dim(GameObject* dimmer, float alpha) {
-    if (auto* renderer = dimmer ? dimmer->getComponent<SpriteRenderer>() : nullptr) {
+    if (!dimmer) {
+        return;
+    }
+    if (auto* renderer = dimmer->getComponent<SpriteRenderer>()) {
         renderer->color = Color::black(alpha);
+    }
+    if (auto* picture = dimmer->getComponent<Image>()) {
+        picture->color = Color::black(alpha);
     }
 }
 

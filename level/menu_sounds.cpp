@@ -18,4 +18,8 @@ void MenuSounds::buyCard() {
     playGatedCue(audioPlayer, buyCardClip);
 }
 
+void MenuSounds::refuse() {
+    playGatedCue(audioPlayer, refuseClip);
+}
+
 } // namespace sky

@@ -7,15 +7,17 @@ namespace sky {
 
 class AudioSource;
 
-// The menu's button and card-purchase cues; the menu components hold a reference to it.
+// The menu's button, card-purchase and refusal cues; the menu components hold a reference to it.
 // Silent unless "Sound" is exactly 1.
 class MenuSounds : public Component {
 public:
     ClipId buttonClip;
     ClipId buyCardClip;
+    ClipId refuseClip;
 
     void button();
     void buyCard();
+    void refuse();
 
     void start() override;
 

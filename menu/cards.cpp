@@ -3,6 +3,7 @@
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
 #include "platform/preferences.hpp"
+#include "platform/rect_transform.hpp"
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
@@ -61,12 +62,57 @@ float towardsZero(float angle, float factor) {
 void Cards::start() {
     rotateCard = false;
     ReadData(); // and with it the description, empty, is hidden
+    if (highlight) {
+        highlight->setActive(false);
+    }
+    if (priceText) {
+        priceColour = priceText->color;
+    }
 }
 
 void Cards::update() {
     if (rotateCard) {
         RotateManager();
     }
+    if (refusalLeft > 0.0f) {
+        FlashManager();
+    }
+}
+
+void Cards::moveHighlight(int card) {
+    GameObject* object = cardObject(card);
+    if (!highlight || !object) {
+        return;
+    }
+    auto* under = highlight->getComponent<RectTransform>();
+    const auto* over = object->getComponent<RectTransform>();
+    if (under && over) {
+        under->anchorMin = over->anchorMin;
+        under->anchorMax = over->anchorMax;
+        under->anchoredPosition = over->anchoredPosition;
+    }
+    highlight->setActive(true);
+}
+
+void Cards::refuse(int coins) {
+    if (sound) {
+        sound->refuse();
+    }
+    refusalLeft = kRefusalSeconds;
+    world().events().emit("card_refused", {{"card", currentCard}, {"coins", coins}});
+}
+
+// The price blinks in the refusal colour, on then off, until the refusal has run its time.
+void Cards::FlashManager() {
+    refusalLeft = std::max(refusalLeft - world().time().deltaTime, 0.0f);
+    if (!priceText) {
+        return;
+    }
+    const float shown = kRefusalSeconds - refusalLeft;
+    const bool lit = refusalLeft > 0.0f && static_cast<int>(shown / kRefusalFlashSeconds) % 2 == 0;
+    Color c = lit ? kRefusalColour : priceColour;
+    c.a = priceColour.a;
+    priceText->color = c;
 }
 
 bool Cards::owned(int card) const {
@@ -122,6 +168,7 @@ void Cards::selectCard(int card) {
     if (!isCardNumber(card)) {
         return;
     }
+    moveHighlight(card);
     // An owned card tells what it does; any other offers itself for sale.
     const bool isOwned = owned(card);
     if (buyBoard) {
@@ -133,7 +180,11 @@ void Cards::selectCard(int card) {
 void Cards::BuyCard() {
     Preferences& prefs = world().prefs();
     // Before the first selection the buy control has no card to sell.
-    if (prefs.GetInt(progress::kCoins) < cardCost || rotateCard || !isCardNumber(currentCard)) {
+    if (rotateCard || !isCardNumber(currentCard)) {
+        return;
+    }
+    if (const int coins = prefs.GetInt(progress::kCoins); coins < cardCost) {
+        refuse(coins);
         return;
     }
     bought = true;

@@ -14,27 +14,15 @@
 namespace sky {
 namespace {
 
-// A saved count outside the row (a damaged store) must not reach past the icons.
-std::size_t shownCount(int saved, const std::vector<GameObject*>& icons) {
-    return static_cast<std::size_t>(std::clamp(saved, 0, static_cast<int>(icons.size())));
+// A saved count outside the row (a damaged store) must not reach past the slots.
+int filledCount(int saved, const std::vector<GameObject*>& slots) {
+    return std::clamp(saved, 0, static_cast<int>(slots.size()));
 }
 
-void showIcons(const std::vector<GameObject*>& icons, int saved) {
-    const std::size_t count = shownCount(saved, icons);
-    for (std::size_t i = 0; i < count; ++i) {
-        icons[i]->setActive(true);
+void showSlots(const std::vector<GameObject*>& slots, bool shown) {
+    for (GameObject* slot : slots) {
+        slot->setActive(shown);
     }
-}
-
-void hideIconsFrom(const std::vector<GameObject*>& icons, int saved) {
-    for (std::size_t i = shownCount(saved, icons); i < icons.size(); ++i) {
-        icons[i]->setActive(false);
-    }
-}
-
-int activeCount(const std::vector<GameObject*>& icons) {
-    return static_cast<int>(std::count_if(icons.begin(), icons.end(),
-                                          [](const GameObject* o) { return o->activeSelf(); }));
 }
 
 } // namespace
@@ -61,17 +49,18 @@ void DataManager::ReadScore() {
         if (button.text) {
             button.text->gameObject().setActive(unlocked);
         }
-        // A locked level leaves the icons below its counts as the scene has them.
-        if (unlocked) {
-            showIcons(button.flameList, flames);
-            showIcons(button.chestList, chests);
+        // An open level shows all its slots, the earned ones filled; a locked one shows none.
+        showSlots(button.flameList, unlocked);
+        showSlots(button.chestList, unlocked);
+        if (button.slotPlate) {
+            button.slotPlate->setActive(unlocked);
         }
-        hideIconsFrom(button.flameList, flames);
-        hideIconsFrom(button.chestList, chests);
+        button.flamesFilled = unlocked ? filledCount(flames, button.flameList) : 0;
+        button.chestsFilled = unlocked ? filledCount(chests, button.chestList) : 0;
         if (unlocked) {
             world().events().emit("level_shown", {{"level", level},
-                                                  {"flames", activeCount(button.flameList)},
-                                                  {"chests", activeCount(button.chestList)}});
+                                                  {"flames", button.flamesFilled},
+                                                  {"chests", button.chestsFilled}});
         }
     }
 }

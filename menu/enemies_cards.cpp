@@ -11,7 +11,7 @@ void EnemiesCards::start() {
     for (std::size_t kind = 0; kind < enemyCards.size(); ++kind) {
         Image* image = enemyCards[kind];
         if (image && !progress::enemyMet(world().prefs(), static_cast<int>(kind))) {
-            image->sprite = lockedSprite;
+            image->color = kLockedTint;
         }
     }
 }

@@ -13,7 +13,20 @@ Color whiteWithAlpha(float alpha) {
     return c;
 }
 
+Color slotColour(bool filled, float alpha) {
+    if (filled) {
+        return whiteWithAlpha(alpha);
+    }
+    Color c = LevelScript::kEmptySlot;
+    c.a *= alpha;
+    return c;
+}
+
 } // namespace
+
+std::string levelLabel(int level) {
+    return std::to_string(level + 1);
+}
 
 void LevelScript::start() {
     for (std::size_t i = 0; i < flameList.size(); ++i) {
@@ -27,8 +40,10 @@ void LevelScript::update() {
     if (!button) {
         return;
     }
-    for (Image* icon : collectablesImages) {
-        icon->color = whiteWithAlpha(button->color.a);
+    for (std::size_t i = 0; i < collectablesImages.size(); ++i) {
+        const int slot = static_cast<int>(i / 2);
+        const bool filled = i % 2 == 0 ? slot < flamesFilled : slot < chestsFilled;
+        collectablesImages[i]->color = slotColour(filled, button->color.a);
     }
     text->color = whiteWithAlpha(button->color.a);
 }

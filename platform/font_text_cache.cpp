@@ -11,10 +11,10 @@
 namespace sky {
 namespace {
 
+// The build puts the game's one font here: DotGothic16, a pixel font drawn on a grid of 16 pixels
+// to the em.
 constexpr const char* kGameFont = "fonts/ui.ttf";
-// The Debian package fonts-dejavu-core, for builds that carry no font of their own.
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kSmallestPixelSize = 1;
+constexpr int kFontGrid = 16;
 constexpr int kLargestPixelSize = 512;
 // Every window resize brings new pixel sizes; past this many the old ones are dropped.
 constexpr std::size_t kMostOpenFonts = 16;
@@ -25,6 +25,12 @@ bool readable(const std::string& path) {
     }
     SDL_RWclose(file);
     return true;
+}
+
+// Only whole multiples of the font's grid keep every one of its pixels square and sharp.
+int crispPixelSize(int pixelSize) {
+    const int steps = (std::clamp(pixelSize, 0, kLargestPixelSize) + kFontGrid / 2) / kFontGrid;
+    return std::max(steps, 1) * kFontGrid;
 }
 
 int wrappedAlign(TextDraw::Align align) {
@@ -47,11 +53,9 @@ FontTextCache::FontTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
         return;
     }
     ttfStarted_ = true;
-    for (const std::string& path : {assetPath(kGameFont), std::string(kSystemFont)}) {
-        if (readable(path)) {
-            fontPath_ = path;
-            return;
-        }
+    if (const std::string path = assetPath(kGameFont); readable(path)) {
+        fontPath_ = path;
+        return;
     }
     std::fprintf(stderr, "render: no font found; texts are not drawn\n");
 }
@@ -97,7 +101,7 @@ FontTextCache::Rendered FontTextCache::render(const std::string& text, int pixel
     if (text.empty() || fontPath_.empty()) {
         return {};
     }
-    pixelSize = std::clamp(pixelSize, kSmallestPixelSize, kLargestPixelSize);
+    pixelSize = crispPixelSize(pixelSize);
     wrapWidth = std::max(wrapWidth, 0);
     const std::string key =
         text + '\0' + std::to_string(pixelSize) + ' ' + std::to_string(colourByte(colour.r)) + ' ' +
@@ -130,8 +134,9 @@ FontTextCache::Rendered FontTextCache::make(const std::string& text, int pixelSi
     TTF_SetFontWrappedAlign(open, wrappedAlign(align));
     const SDL_Color opaque{colourByte(colour.r), colourByte(colour.g), colourByte(colour.b),
                            SDL_ALPHA_OPAQUE};
+    // Solid, not blended: a pixel font's edges stay hard instead of fading into the background.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(open, text.c_str(), opaque, static_cast<Uint32>(wrapWidth));
+        TTF_RenderUTF8_Solid_Wrapped(open, text.c_str(), opaque, static_cast<Uint32>(wrapWidth));
     if (!surface) {
         return {};
     }

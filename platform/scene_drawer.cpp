@@ -13,12 +13,25 @@
 #include "platform/ui_system.hpp"
 #include "platform/world.hpp"
 
+#include <cmath>
+
 namespace sky {
 namespace {
 
-// The keyboard and gamepad focus: a light frame just outside the button, in canvas points.
-constexpr float kFocusOutline = 2.0f;
-constexpr Color kFocusColour{1.0f, 0.95f, 0.6f, 1.0f};
+// The keyboard and gamepad focus: a frame just outside the button, in canvas points, a light ring
+// pulsing inside a dark one, so it shows over a pale sky as well as over a dark panel.
+constexpr float kFocusLight = 5.0f;
+constexpr float kFocusDark = 3.0f;
+constexpr Color kFocusColour{1.0f, 0.78f, 0.2f, 1.0f};
+constexpr Color kFocusPulseColour{1.0f, 1.0f, 0.92f, 1.0f};
+constexpr Color kFocusEdgeColour{0.08f, 0.05f, 0.16f, 1.0f};
+constexpr double kFocusPulseSeconds = 0.8; // game time, running on through a pause
+constexpr double kTau = 6.283185307179586;
+
+Color mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
 
 bool overlaps(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -77,16 +90,26 @@ void SceneDrawer::draw(const World& world) {
             device_.drawText({text->text, rect->rect(), text->pointSize, c, text->align});
         }
         if (const Button* button = UiSystem::focusable(node); button && button->hasFocus()) {
-            drawFocus(rect->rect(), node.alpha);
+            drawFocus(rect->rect(), node.alpha, world.time().unscaledTime);
         }
     }
     device_.endFrame();
 }
 
-void SceneDrawer::drawFocus(const Rect& box, float alpha) {
-    Color c = kFocusColour;
-    c.a *= alpha;
-    const float t = kFocusOutline;
+void SceneDrawer::drawFocus(const Rect& box, float alpha, double seconds) {
+    const auto pulse =
+        static_cast<float>(0.5 + 0.5 * std::sin(kTau * seconds / kFocusPulseSeconds));
+    Color light = mix(kFocusColour, kFocusPulseColour, pulse);
+    light.a *= alpha;
+    Color edge = kFocusEdgeColour;
+    edge.a *= alpha;
+    drawRing(box, kFocusLight, light);
+    const Rect outside{box.x - kFocusLight, box.y - kFocusLight, box.w + 2.0f * kFocusLight,
+                       box.h + 2.0f * kFocusLight};
+    drawRing(outside, kFocusDark, edge);
+}
+
+void SceneDrawer::drawRing(const Rect& box, float t, Color c) {
     const Rect outer{box.x - t, box.y - t, box.w + 2.0f * t, box.h + 2.0f * t};
     const Rect sides[] = {
         {outer.x, outer.y, outer.w, t},

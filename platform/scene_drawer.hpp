@@ -19,7 +19,9 @@ public:
     void draw(const World& world);
 
 private:
-    void drawFocus(const Rect& box, float alpha);
+    void drawFocus(const Rect& box, float alpha, double seconds);
+    // A frame t thick just outside the box.
+    void drawRing(const Rect& box, float t, Color c);
 
     RenderDevice& device_;
     Sprite whitePixel_;

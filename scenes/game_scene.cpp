@@ -61,7 +61,6 @@ constexpr int kFarLayerOrder = -30;
 constexpr int kMidLayerOrder = -20;
 constexpr int kNearLayerOrder = -10;
 constexpr int kPlayerOrder = 10;
-constexpr int kDimmerOrder = 100;
 
 constexpr Vec2 kPlayerBox{0.6f, 1.35f};
 constexpr float kPlayerBoxLift = 0.025f;
@@ -69,6 +68,7 @@ constexpr float kFollowerMargin = 0.1f;
 
 // Canvases, bottom to top.
 constexpr int kHudOrder = 10;
+constexpr Color kCoinPlate{0.12f, 0.1f, 0.22f, 0.7f};
 constexpr int kFaderOrder = 20;
 constexpr int kPauseOrder = 30;
 constexpr int kWinOrder = 40;
@@ -215,26 +215,12 @@ GameObject& addBackgroundSet(World& world, const std::string& name, const std::s
     return set;
 }
 
-struct CameraRig {
-    GameObject* camera;
-    GameObject* dimmer;
-};
-
-CameraRig addCamera(World& world) {
+void addCamera(World& world) {
     GameObject& cam = world.createObject("Main Camera");
     cam.setTag(Camera::kMainTag);
     cam.addComponent<Camera>().backgroundColor = {0.45f, 0.7f, 0.95f, 1.0f};
     cam.addComponent<CameraScript>();
     cam.addComponent<CameraShake>();
-    // The pause dims the world through this sprite, which always covers the view.
-    GameObject& dimmer = cam.createChild("Pause black screen");
-    constexpr float kCoverScale = 200.0f;
-    dimmer.transform().setLocalScale({kCoverScale, kCoverScale, 1.0f});
-    auto& r = dimmer.addComponent<SpriteRenderer>();
-    r.sprite = hud(world, "white");
-    r.color = Color::black(0.0f);
-    r.sortingOrder = kDimmerOrder;
-    return {&cam, &dimmer};
 }
 
 std::vector<Image*> slotRow(World& world, GameObject& parent, const std::string& name,
@@ -291,6 +277,12 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
                        {-170.0f, kMargin}, 48.0f, 54.0f);
     h.chests = slotRow(world, canvas, "Chest slot", "chest_slot_empty", {0.5f, 0.0f},
                        {10.0f, kMargin}, 48.0f, 54.0f);
+    // The coin count stands on a plate of its own, so it reads over white clouds too.
+    Image& plate =
+        ui::image(canvas, "Coin plate", {},
+                  {{1.0f, 0.0f}, {-262.0f, kMargin - 8.0f}, {158.0f, 56.0f}, {0.0f, 0.0f}});
+    plate.color = kCoinPlate;
+    plate.raycastTarget = false;
     ui::image(canvas, "Coin icon", hud(world, "coin"),
               {{1.0f, 0.0f}, {-250.0f, kMargin}, {40.0f, 40.0f}, {0.0f, 0.0f}});
     // A dark copy behind the count keeps it readable over white clouds.
@@ -343,6 +335,10 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
 
 GameObject& addPauseScreen(World& world, GameManager& manager) {
     GameObject& canvas = ui::canvas(world, "Pause canvas", kPauseOrder);
+    // The pause canvas's first picture dims everything under it: the world, the HUD, the sign.
+    Image& dimmer = ui::fill(canvas, "Pause black screen", Color::black(0.0f));
+    dimmer.raycastTarget = false;
+    manager.PauseblackScreen = &dimmer.gameObject();
     ui::image(canvas, "Pause panel", hud(world, "panel"), {{0.5f, 0.5f}, {}, {440.0f, 400.0f}});
     ui::label(canvas, "Pause title", "Paused", {{0.5f, 0.5f}, {0.0f, -140.0f}, {400.0f, 60.0f}},
               44.0f);
@@ -401,7 +397,7 @@ GameObject& addFader(World& world) {
 } // namespace
 
 void buildGameScene(World& world, const GameSceneOptions& options) {
-    const CameraRig rig = addCamera(world);
+    addCamera(world);
     GameObject& stage1 = addBackgroundSet(world, "Background1", "sprites/background_stage1");
     GameObject& stage2 = addBackgroundSet(world, "Background2", "sprites/background_stage2");
     auto& backgrounds = world.createObject("Backgrounds").addComponent<BackgroundLoader>();
@@ -437,7 +433,6 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     manager.flamesSprites = win.flames;
     manager.chestsSprites = win.chests;
     manager.blackScreen = &addFader(world);
-    manager.PauseblackScreen = rig.dimmer;
     manager.Music = &music;
     manager.levels = levelTemplates(world, options.levelFile, rules::kGroundLayer);
     // The level played, which is not always the stored one: the manager corrects a number past

@@ -1,5 +1,6 @@
 #include "scenes/menu_scene.hpp"
 
+#include "enemies/enemy_kinds.hpp"
 #include "level/game_music.hpp"
 #include "level/menu_sounds.hpp"
 #include "menu/achievements_script.hpp"
@@ -51,7 +52,11 @@ constexpr int kOverlayOrder = 40;
 constexpr int kLevelsPerStage = 11;
 constexpr int kStages = 2;
 constexpr int kCardCount = 10;
-constexpr int kEnemyKinds = 10;
+// The name plate at the foot of a gallery card, in canvas points: the portrait's plate fills its
+// rows 38 to 44 of 48.
+constexpr float kPortraitHeight = 154.0f;
+constexpr float kPlateHeight = kPortraitHeight * 6.0f / 48.0f;
+constexpr float kPlateLift = kPortraitHeight * 4.0f / 48.0f;
 constexpr float kRound = 84.0f; // round icon buttons
 constexpr float kMargin = 40.0f;
 constexpr Vec2 kTopLeft{0.0f, 0.0f};
@@ -59,9 +64,10 @@ constexpr Vec2 kTopRight{1.0f, 0.0f};
 constexpr Vec2 kTop{0.5f, 0.0f};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kBottom{0.5f, 1.0f};
-constexpr Color kInk{0.96f, 0.93f, 0.85f, 1.0f};    // on dark panels
-constexpr Color kSkyInk{0.13f, 0.09f, 0.24f, 1.0f}; // over the sky
-constexpr Color kShade{0.07f, 0.05f, 0.14f, 0.72f}; // behind light words
+constexpr Color kInk{0.96f, 0.93f, 0.85f, 1.0f};     // on dark panels
+constexpr Color kSkyInk{0.13f, 0.09f, 0.24f, 1.0f};  // over the sky
+constexpr Color kShade{0.07f, 0.05f, 0.14f, 0.72f};  // behind light words
+constexpr Color kHighlight{1.0f, 0.82f, 0.3f, 1.0f}; // under the chosen card
 // The start screen's tap area in world units around the camera: the middle of the view, clear of
 // the corner buttons.
 constexpr float kTapAreaWidth = 14.0f;
@@ -125,6 +131,7 @@ Sounds addSounds(World& world) {
     auto& cues = o.addComponent<MenuSounds>();
     cues.buttonClip = soundClip(world, "button");
     cues.buyCardClip = soundClip(world, "buy_card");
+    cues.refuseClip = soundClip(world, "refuse");
     return {&cues, &music};
 }
 
@@ -192,7 +199,8 @@ void addStageScreen(World& world, MenuManager& menu, GameObject& canvas) {
     }
 }
 
-// One level's button: its number, and under it the best flames and chests of a won attempt.
+// One level's button: its number as the player counts, from 1, and under it three flame and three
+// chest slots, filled up to the best of a won attempt.
 // It shows locked until the saved progress is read at the menu's start.
 GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int level, Vec2 at) {
     const std::string name = "Level" + std::to_string(level);
@@ -202,11 +210,12 @@ GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int
     b.hitPadding = ui::kTouchPadding / 2.0f;
     GameObject& o = b.gameObject();
     auto& script = o.addComponent<LevelScript>();
-    script.text = &ui::label(o, name + " number", std::to_string(level),
+    script.text = &ui::label(o, name + " number", levelLabel(level),
                              {kCentre, {0.0f, -4.0f}, {kSize, 56.0f}}, 44.0f);
     script.text->gameObject().setActive(false);
-    // The icons hang under the button, flames then chests, and leave its taps to it.
-    constexpr float kIcon = 28.0f;
+    // The slots hang under the button, flames then chests, and leave its taps to it; big enough
+    // that an empty one reads apart from a filled one on a phone.
+    constexpr float kIcon = 40.0f;
     const auto icon = [&](const std::string& kind, int i, float y) {
         Image& picture = ui::image(
             o, name + " " + kind + " " + std::to_string(i + 1), art(world, kind + "_icon"),
@@ -214,9 +223,20 @@ GameObject& levelButton(World& world, MenuManager& menu, GameObject& parent, int
         picture.raycastTarget = false;
         return &picture.gameObject();
     };
+    // A dark plate behind both rows, so a dim slot reads as empty over the sky and the trees.
+    constexpr float kPlatePadding = 4.0f;
+    Image& plate =
+        ui::image(o, name + " slots", {},
+                  {kBottom,
+                   {0.0f, 6.0f - kPlatePadding},
+                   {3.0f * kIcon + 2.0f * kPlatePadding, 2.0f * kIcon + 2.0f * kPlatePadding},
+                   {0.5f, 0.0f}});
+    plate.color = kShade;
+    plate.raycastTarget = false;
+    script.slotPlate = &plate.gameObject();
     for (int i = 0; i < 3; ++i) {
         script.flameList.push_back(icon("flame", i, 6.0f));
-        script.chestList.push_back(icon("chest", i, 8.0f + kIcon));
+        script.chestList.push_back(icon("chest", i, 6.0f + kIcon));
     }
     return o;
 }
@@ -263,6 +283,13 @@ Cards& addCardShop(World& world, MenuManager& menu, GameObject& canvas, GameObje
     shop.coinText = &coins;
     shop.sound = &cues;
     constexpr Vec2 kCard{120.0f, 168.0f};
+    // Made before the cards, so it frames the chosen one from beneath.
+    constexpr float kHighlightBorder = 10.0f;
+    Image& highlight = ui::image(o, "Card highlight", {},
+                                 {kCentre, {}, kCard + Vec2{2.0f, 2.0f} * kHighlightBorder});
+    highlight.color = kHighlight;
+    highlight.raycastTarget = false;
+    shop.highlight = &highlight.gameObject();
     for (int n = 1; n <= kCardCount; ++n) {
         const int row = (n - 1) / 5;
         const float column = static_cast<float>((n - 1) % 5) - 2.0f;
@@ -278,9 +305,9 @@ Cards& addCardShop(World& world, MenuManager& menu, GameObject& canvas, GameObje
     GameObject& board = ui::image(o, "Buy board", art(world, "buy_board"),
                                   {kCentre, {430.0f, 0.0f}, {288.0f, 160.0f}})
                             .gameObject();
-    ui::label(board, "Price", std::to_string(Cards::kCardPrice),
-              {kCentre, {0.0f, -30.0f}, {260.0f, 50.0f}}, 40.0f)
-        .color = kInk;
+    shop.priceText = &ui::label(board, "Price", std::to_string(Cards::kCardPrice),
+                                {kCentre, {0.0f, -30.0f}, {260.0f, 50.0f}}, 40.0f);
+    shop.priceText->color = kInk;
     wideButton(world, board, "Buy", "Buy", {kCentre, {0.0f, 40.0f}, {200.0f, 56.0f}},
                [&shop] { shop.BuyCard(); });
     shop.buyBoard = &board;
@@ -299,13 +326,19 @@ void addEnemyCards(World& world, MenuManager& menu, GameObject& canvas) {
     title(o, "Enemies title", "Enemies met");
     backButton(world, o, "EnemiesBack", [&menu] { menu.ShowStartScreen(); });
     auto& gallery = o.addComponent<EnemiesCards>();
-    gallery.lockedSprite = art(world, "portrait_locked");
-    for (int kind = 0; kind < kEnemyKinds; ++kind) {
+    for (int kind = 0; kind < static_cast<int>(kEnemyKinds.size()); ++kind) {
         const int row = kind / 5;
         const float column = static_cast<float>(kind % 5) - 2.0f;
-        gallery.enemyCards.push_back(&ui::image(
-            o, "Enemy " + std::to_string(kind), art(world, "portrait_" + std::to_string(kind)),
-            {kCentre, {column * 170.0f, -90.0f + row * 200.0f}, {128.0f, 154.0f}}));
+        const std::string name = "Enemy " + std::to_string(kind);
+        Image& card = ui::image(
+            o, name, art(world, "portrait_" + std::to_string(kind)),
+            {kCentre, {column * 170.0f, -90.0f + row * 200.0f}, {128.0f, kPortraitHeight}});
+        gallery.enemyCards.push_back(&card);
+        // The kind's name on the plate at the card's foot, locked or not.
+        ui::label(card.gameObject(), name + " name", std::string(kEnemyKinds[kind]),
+                  {kBottom, {0.0f, -kPlateLift}, {128.0f, kPlateHeight}, {0.5f, 1.0f}},
+                  kPlateHeight)
+            .color = kInk;
     }
 }
 
@@ -369,7 +402,7 @@ constexpr std::array kCredits{"Skyvale",
                               "nlohmann/json and CLI11",
                               "",
                               "Font",
-                              "DejaVu Sans",
+                              "DotGothic16 by the DotGothic16 Project Authors",
                               "",
                               "Thank you for playing!"};
 

@@ -31,6 +31,8 @@ protected:
     Text* cardText = nullptr;
     GameObject* buyBoard = nullptr;
     Text* coinText = nullptr;
+    Text* priceText = nullptr;
+    static constexpr Color kPriceInk{0.9f, 0.9f, 0.8f, 1.0f};
 
     CardsTest() {
         World::BuildScope build(world);
@@ -39,6 +41,8 @@ protected:
         cardText = &o.createChild("Card text").addComponent<Text>();
         buyBoard = &o.createChild("Buy board");
         coinText = &o.createChild("Coins").addComponent<Text>();
+        priceText = &buyBoard->createChild("Price").addComponent<Text>();
+        priceText->color = kPriceInk;
         for (int n = 1; n <= kCardCount; ++n) {
             GameObject& card = o.createChild("Card " + std::to_string(n));
             card.addComponent<Image>().sprite = spriteOf(kBackTexture);
@@ -49,6 +53,7 @@ protected:
         shop->cardText = cardText;
         shop->buyBoard = buyBoard;
         shop->coinText = coinText;
+        shop->priceText = priceText;
         shop->sound = sounds;
     }
 
@@ -230,10 +235,48 @@ TEST_F(CardsTest, PurchaseCueBelongsToThePurchaseAlone) {
     shop->selectCard(5);
     EXPECT_EQ(heardCue(), buttonCue);
     silence();
-    shop->BuyCard(); // refused: one coin left
+    shop->BuyCard(); // ignored: card 4 is still turning
     EXPECT_EQ(heardCue(), ClipId{});
     shop->selectCard(6);
     EXPECT_EQ(heardCue(), buttonCue);
+}
+
+// A purchase the coins do not cover is refused aloud, with an event, and with the price blinking
+// in the refusal colour, frame by frame, until the refusal's time is up; then it is as before.
+TEST_F(CardsTest, APurchaseTheCoinsDoNotCoverIsRefusedAloudAndWithTheBlinkingPrice) {
+    constexpr int kFlashFrames = static_cast<int>(Cards::kRefusalFlashSeconds * 60.0f + 0.5f);
+    constexpr int kRefusalFrames = static_cast<int>(Cards::kRefusalSeconds * 60.0f + 0.5f);
+    for (const int coins : {0, kCardCost - 1}) {
+        SCOPED_TRACE(coins);
+        startShop();
+        prefs.SetInt(progress::kCoins, coins);
+        shop->selectCard(2);
+        silence();
+        const std::size_t refusedBefore = events("card_refused").size();
+        shop->BuyCard();
+        EXPECT_EQ(heardCue(), refuseCue);
+        ASSERT_EQ(events("card_refused").size(), refusedBefore + 1);
+        EXPECT_EQ(events("card_refused").back()["card"], 2);
+        EXPECT_EQ(events("card_refused").back()["coins"], coins);
+        EXPECT_EQ(key(progress::kCoins), coins);
+        std::vector<bool> lit;
+        for (int frame = 0; frame < kRefusalFrames + 10; ++frame) {
+            frames(1);
+            lit.push_back(priceText->color == Cards::kRefusalColour);
+        }
+        EXPECT_TRUE(lit.front()) << "the refusal shows at once";
+        EXPECT_FALSE(lit[static_cast<std::size_t>(kFlashFrames + 1)]) << "it blinks";
+        EXPECT_TRUE(lit[static_cast<std::size_t>(2 * kFlashFrames + 1)]) << "and comes back";
+        EXPECT_FALSE(lit.back()) << "until its time is up";
+        EXPECT_EQ(priceText->color, kPriceInk);
+    }
+    // Enough coins: no refusal at all.
+    prefs.SetInt(progress::kCoins, kCardCost);
+    shop->selectCard(3);
+    const std::size_t refusedBefore = events("card_refused").size();
+    shop->BuyCard();
+    EXPECT_EQ(events("card_refused").size(), refusedBefore);
+    EXPECT_EQ(heardCue(), buyCardCue);
 }
 
 // The card closes twice its remaining angle per second: from 180 degrees it is edge-on after

@@ -40,37 +40,41 @@ struct LevelScreen {
     }
 };
 
-TEST(DataManagerTest, AFreshInstallUnlocksLevelZeroAndShowsNoIcons) {
+TEST(DataManagerTest, AFreshInstallOpensLevelZeroWithEmptySlotsAndShowsNoOthers) {
     MenuStore s;
     s.prefs.SetInt(progress::levelUnlockKey(0), 0); // as a store written before the first run
     LevelScreen screen(s.world);
     s.frames(1);
     EXPECT_EQ(s.prefs.GetInt(progress::levelUnlockKey(0)), 1);
     for (const LevelButton& b : screen.buttons) {
-        EXPECT_EQ(shown(b.flames), std::vector<bool>(3, false)) << b.object->name();
-        EXPECT_EQ(shown(b.chests), std::vector<bool>(3, false)) << b.object->name();
+        const bool open = b.object == screen.buttons[0].object;
+        EXPECT_EQ(shown(b.flames), std::vector<bool>(3, open)) << b.object->name();
+        EXPECT_EQ(shown(b.chests), std::vector<bool>(3, open)) << b.object->name();
+        EXPECT_EQ(b.script->flamesFilled + b.script->chestsFilled, 0) << b.object->name();
     }
 }
 
-TEST(DataManagerTest, EachLevelShowsItsBestFlamesAndChests) {
+// An open level shows all three slots of each row with its best results filled; a locked one
+// shows none, whatever the scene or the store say.
+TEST(DataManagerTest, EachOpenLevelFillsItsSlotsWithItsBestFlamesAndChests) {
     struct Row {
         int level;
         int unlocked;
         int flames;
         int chests;
         bool iconsShownInScene;
-        std::vector<bool> flamesShown;
-        std::vector<bool> chestsShown;
+        bool slotsShown;
+        int flamesFilled;
+        int chestsFilled;
     };
     const Row rows[] = {
-        {1, 1, 2, 3, false, {true, true, false}, {true, true, true}},
-        {2, 1, 0, 1, true, {false, false, false}, {true, false, false}},
-        // A locked level hides what is above its counts and leaves the rest as the scene has it.
-        {2, 0, 0, 0, true, {false, false, false}, {false, false, false}},
-        {3, 0, 1, 0, false, {false, false, false}, {false, false, false}},
-        {3, 0, 1, 0, true, {true, false, false}, {false, false, false}},
-        // A damaged store cannot reach past the three icons.
-        {1, 1, 7, -2, true, {true, true, true}, {false, false, false}},
+        {1, 1, 2, 3, false, true, 2, 3},
+        {2, 1, 0, 1, true, true, 0, 1},
+        {2, 0, 0, 0, true, false, 0, 0},
+        {3, 0, 1, 0, false, false, 0, 0},
+        {3, 0, 1, 0, true, false, 0, 0},
+        // A damaged store cannot reach past the three slots.
+        {1, 1, 7, -2, true, true, 3, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("level " + std::to_string(row.level) + " unlocked " +
@@ -89,8 +93,10 @@ TEST(DataManagerTest, EachLevelShowsItsBestFlamesAndChests) {
             icon->setActive(row.iconsShownInScene);
         }
         s.frames(1);
-        EXPECT_EQ(shown(b.flames), row.flamesShown);
-        EXPECT_EQ(shown(b.chests), row.chestsShown);
+        EXPECT_EQ(shown(b.flames), std::vector<bool>(3, row.slotsShown));
+        EXPECT_EQ(shown(b.chests), std::vector<bool>(3, row.slotsShown));
+        EXPECT_EQ(b.script->flamesFilled, row.flamesFilled);
+        EXPECT_EQ(b.script->chestsFilled, row.chestsFilled);
     }
 }
 
@@ -106,8 +112,8 @@ TEST(DataManagerTest, WithRunOffTheIconsKeepTheirSceneStateUntilReadScore) {
         EXPECT_EQ(shown(b.chests), std::vector<bool>(3, true));
     }
     screen.data->ReadScore();
-    EXPECT_EQ(shown(screen.buttons[1].flames), (std::vector<bool>{true, false, false}));
-    EXPECT_EQ(shown(screen.buttons[0].chests), std::vector<bool>(3, false));
+    EXPECT_EQ(screen.buttons[1].script->flamesFilled, 1);
+    EXPECT_EQ(shown(screen.buttons[2].chests), std::vector<bool>(3, false));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 namespace sky {
 namespace {
 
-constexpr std::uint32_t kLockedTexture = 1;
 constexpr std::uint32_t kFirstPortrait = 100;
 constexpr int kKinds = 4;
 
@@ -27,7 +26,6 @@ protected:
         World::BuildScope build(world);
         GameObject& o = world.createObject("Enemy cards");
         gallery = &o.addComponent<EnemiesCards>();
-        gallery->lockedSprite.texture = TextureId{kLockedTexture};
         for (int kind = 0; kind < kKinds; ++kind) {
             Image& image = o.createChild("Enemy " + std::to_string(kind)).addComponent<Image>();
             image.sprite.texture = TextureId{portrait(kind)};
@@ -41,24 +39,33 @@ protected:
     std::uint32_t shown(int kind) const {
         return gallery->enemyCards[static_cast<std::size_t>(kind)]->sprite.texture.value;
     }
+    bool darkened(int kind) const {
+        return gallery->enemyCards[static_cast<std::size_t>(kind)]->color ==
+               EnemiesCards::kLockedTint;
+    }
 };
 
-TEST_F(EnemiesCardsTest, KilledKindsKeepTheirPortraitOthersAreLocked) {
+// Every card keeps its own kind's portrait; the kinds not yet killed show it darkened.
+TEST_F(EnemiesCardsTest, KilledKindsShowTheirPortraitOthersTheirOwnShapeDark) {
     prefs.SetInt(progress::enemyKey(0), 1);
     prefs.SetInt(progress::enemyKey(2), 0);
     prefs.SetInt(progress::enemyKey(3), 1);
     world.frame(GameTime::kFixedDeltaTime);
-    EXPECT_EQ(shown(0), portrait(0));
-    EXPECT_EQ(shown(1), kLockedTexture) << "absent key";
-    EXPECT_EQ(shown(2), kLockedTexture);
-    EXPECT_EQ(shown(3), portrait(3));
+    const bool locked[kKinds] = {false, true, true, false}; // kind 1's key is absent
+    for (int kind = 0; kind < kKinds; ++kind) {
+        EXPECT_EQ(shown(kind), portrait(kind)) << kind;
+        EXPECT_EQ(darkened(kind), locked[kind]) << kind;
+        EXPECT_EQ(gallery->enemyCards[static_cast<std::size_t>(kind)]->color == Color::white(),
+                  !locked[kind])
+            << kind;
+    }
 }
 
 TEST_F(EnemiesCardsTest, GalleryShowsTheKillsSavedWhenTheMenuStarted) {
     world.frame(GameTime::kFixedDeltaTime);
     prefs.SetInt(progress::enemyKey(1), 1);
     world.frame(GameTime::kFixedDeltaTime);
-    EXPECT_EQ(shown(1), kLockedTexture);
+    EXPECT_TRUE(darkened(1));
 }
 
 } // namespace

@@ -24,6 +24,7 @@ class ShopWorldTest : public ::testing::Test, public HeadlessWorld {
 protected:
     ClipId buttonCue = clip();
     ClipId buyCardCue = clip();
+    ClipId refuseCue = clip();
     MenuSounds* sounds = nullptr;
 
     explicit ShopWorldTest(bool freshStore = false) {
@@ -36,6 +37,7 @@ protected:
         sounds = &o.addComponent<MenuSounds>();
         sounds->buttonClip = buttonCue;
         sounds->buyCardClip = buyCardCue;
+        sounds->refuseClip = refuseCue;
     }
 
     // The cue sounding now, or none; silence() forgets the last one, so that a check after an

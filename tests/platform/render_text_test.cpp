@@ -15,6 +15,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::uint32_t kBlack = 0x000000FFu;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 
 // The columns where a frame has anything but the black background.
 struct LitColumns {
@@ -61,6 +62,33 @@ TEST_F(RenderTextTest, TextDrawsInsideItsRectByAlignment) {
 
     const LitColumns centre = draw({"Coins 042", box, 32, Color::white(), TextDraw::Align::Center});
     EXPECT_NEAR((centre.first + centre.last) / 2, 600, 6);
+}
+
+// Texts are drawn in the game's pixel font at whole multiples of its grid: white words on black
+// come out as white and black pixels alone, with no blurred edge, whatever size is asked for.
+TEST_F(RenderTextTest, TextIsDrawnInCrispFontPixels) {
+    ASSERT_NE(device, nullptr) << RenderDevice::lastError();
+    for (const float points : {16.0f, 24.0f, 30.0f, 44.0f}) {
+        SCOPED_TRACE(points);
+        device->beginFrame(Color::black());
+        device->drawText({"Coins 042 Paused",
+                          {100, 300, 1000, 100},
+                          points,
+                          Color::white(),
+                          TextDraw::Align::Left});
+        device->endFrame();
+        int lit = 0;
+        int blurred = 0;
+        for (const std::uint32_t px : device->readPixels()) {
+            if (px == kWhite) {
+                ++lit;
+            } else if (px != kBlack) {
+                ++blurred;
+            }
+        }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(blurred, 0);
+    }
 }
 
 TEST_F(RenderTextTest, EmptyOrInvisibleTextDrawsNothing) {

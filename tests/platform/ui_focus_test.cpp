@@ -9,6 +9,8 @@
 #include "support/counting_button.hpp"
 #include "support/world_fixture.hpp"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -421,6 +423,48 @@ TEST_F(UiFocusTest, TheFocusedButtonIsDrawnWithALightFrame) {
     world.ui().setKeyboardFocus(true);
     press("down");
     EXPECT_TRUE(frameLit());
+}
+
+// The frame reads over any background: over a white screen and a white button a light ring
+// pulses, in game time, inside a dark one, each several points thick.
+TEST_F(UiFocusTest, TheFocusFrameIsThickDarkEdgedAndPulses) {
+    std::unique_ptr<RenderDevice> device = RenderDevice::createOffscreen(1280, 720);
+    ASSERT_NE(device, nullptr);
+    SceneDrawer drawer(*device);
+    GameObject& backdrop = canvas.createChild("Backdrop");
+    RectTransform::stretch(backdrop.addComponent<RectTransform>());
+    backdrop.addComponent<Image>();
+    button("Play", {640.0f, 360.0f});
+    world.ui().setKeyboardFocus(true);
+    press("down");
+    const auto channels = [](std::uint32_t px) {
+        return std::array<int, 3>{static_cast<int>(px >> 24), static_cast<int>((px >> 16) & 0xFF),
+                                  static_cast<int>((px >> 8) & 0xFF)};
+    };
+    // Points outside the button's left edge, at its middle.
+    const auto at = [&](int outside) {
+        return channels(device->readPixels()[360 * 1280 + 640 - 40 - outside]);
+    };
+    constexpr int kLightPoints = 4;
+    constexpr int kDarkFrom = 6;
+    constexpr int kDarkTo = 7;
+    std::vector<std::array<int, 3>> light;
+    for (int frame = 0; frame < 60; ++frame) {
+        step();
+        drawer.draw(world);
+        for (int p = kDarkFrom; p <= kDarkTo; ++p) {
+            const auto dark = at(p);
+            EXPECT_LT(dark[0] + dark[1] + dark[2], 3 * 64) << "frame " << frame << " point " << p;
+        }
+        for (int p = 1; p <= kLightPoints; ++p) {
+            const auto lit = at(p);
+            EXPECT_GT(lit[0], 192) << "frame " << frame << " point " << p;
+        }
+        light.push_back(at(1));
+    }
+    const auto [least, most] = std::minmax_element(
+        light.begin(), light.end(), [](const auto& a, const auto& b) { return a[2] < b[2]; });
+    EXPECT_GT((*most)[2] - (*least)[2], 64) << "the light ring pulses";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "enemies/enemy_health.hpp"
+#include "enemies/enemy_kinds.hpp"
 #include "enemies/enemy_kit.hpp"
 #include "level/drop_script.hpp"
 #include "platform/animator.hpp"
@@ -98,6 +99,10 @@ TEST(EnemyPrefabsTest, EveryKindSpawnsWithWhatEveryEnemyHas) {
         EXPECT_NE(health->hitParticles, nullptr);
         EXPECT_NE(health->hitSound, ClipId{});
         EXPECT_TRUE(cards.insert(health->index).second) << "its gallery card is another kind's";
+        ASSERT_GE(health->index, 0);
+        ASSERT_LT(health->index, static_cast<int>(kEnemyKinds.size()));
+        EXPECT_EQ(kEnemyKinds[static_cast<std::size_t>(health->index)], kind)
+            << "the gallery names its card after another kind";
 
         const auto* drop = enemy.getComponent<DropScript>();
         ASSERT_NE(drop, nullptr);

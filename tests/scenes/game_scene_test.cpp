@@ -1,11 +1,15 @@
 #include "level/game_manager.hpp"
 #include "platform/game_object.hpp"
+#include "platform/image.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/ui_nodes.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/tags.hpp"
 #include "support/game_scenes.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -248,6 +252,63 @@ TEST(GameSceneScreensTest, TheKeyThatResumesDoesNotAlsoJump) {
         game.pressKey(row.key, row.from);
         EXPECT_EQ(game.events("jump").size(), 1u);
     }
+}
+
+bool under(const GameObject& object, const GameObject& group) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (&t->gameObject() == &group) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Paused, the pause screen is drawn over everything else of the scene: its dimmer covers the
+// whole screen and comes after every piece of the HUD and the sign board, and goes with the pause.
+TEST(GameSceneScreensTest, ThePauseScreenDimsTheHudAndTheSignUnderIt) {
+    GameScenes game(kLevel);
+    game.steps(1);
+    play(game, "key:escape");
+    game.step();
+    ASSERT_EQ(screenShown(game), "pause");
+    const GameManager& m = manager(game);
+    const GameObject& dimmer = *m.PauseblackScreen;
+    EXPECT_GT(dimmer.getComponent<Image>()->color.a, 0.0f);
+    const Rect covered = dimmer.getComponent<RectTransform>()->rect();
+    const Vec2 screen = game.world.viewport().canvasSize();
+    EXPECT_LE(covered.x, 0.0f);
+    EXPECT_LE(covered.y, 0.0f);
+    EXPECT_GE(covered.x + covered.w, screen.x);
+    EXPECT_GE(covered.y + covered.h, screen.y);
+
+    const std::vector<UiNode> order = uiNodesInDrawOrder(game.world);
+    std::size_t dimmerAt = order.size();
+    std::size_t lastHud = 0;
+    bool signDrawn = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].object == &dimmer) {
+            dimmerAt = i;
+        }
+        if (under(*order[i].object, *m.gameCanvas)) {
+            lastHud = i;
+            signDrawn = signDrawn || order[i].object->tag() == tags::kSignBoard;
+        }
+    }
+    ASSERT_LT(dimmerAt, order.size()) << "the dimmer is drawn";
+    EXPECT_TRUE(signDrawn) << "the sign board is part of the HUD";
+    EXPECT_GT(dimmerAt, lastHud);
+    for (const char* shown : {"Pause panel", "Resume"}) {
+        const auto at = std::find_if(order.begin(), order.end(), [shown](const UiNode& n) {
+            return n.object->name() == shown;
+        });
+        ASSERT_NE(at, order.end()) << shown;
+        EXPECT_GT(static_cast<std::size_t>(at - order.begin()), dimmerAt) << shown;
+    }
+
+    play(game, "key:escape");
+    game.step();
+    EXPECT_EQ(screenShown(game), "play");
+    EXPECT_EQ(dimmer.getComponent<Image>()->color.a, 0.0f);
 }
 
 } // namespace

@@ -1,3 +1,9 @@
+#include "enemies/enemy_kinds.hpp"
+#include "level/menu_sounds.hpp"
+#include "menu/cards.hpp"
+#include "menu/enemies_cards.hpp"
+#include "menu/level_script.hpp"
+#include "platform/audio_source.hpp"
 #include "platform/button.hpp"
 #include "platform/canvas_group.hpp"
 #include "platform/image.hpp"
@@ -6,8 +12,10 @@
 #include "progress/progress_keys.hpp"
 #include "support/built_menu.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sky {
@@ -238,6 +246,112 @@ TEST(MenuSceneTest, ACardSellsForThePriceTheShopShows) {
                   c.bought ? c.coins - std::stoi(price) : c.coins);
         EXPECT_EQ(menu.object("Shop coins").getComponent<Text>()->text,
                   std::to_string(menu.prefs.GetInt(progress::kCoins)));
+    }
+}
+
+// Players count levels from 1; under an open level's button its three flame and three chest slots
+// show its best results from the store, the filled ones bright and the empty ones dim.
+TEST(MenuSceneTest, LevelButtonsCountFromOneAndFillTheirSlotsFromTheStore) {
+    struct Case {
+        int level;
+        std::string label;
+        bool open;
+        int flames;
+        int chests;
+    };
+    const Case cases[] = {{0, "1", true, 0, 0},
+                          {1, "2", true, 1, 2},
+                          {2, "3", true, 3, 0},
+                          {10, "11", false, 0, 0},
+                          {11, "12", false, 0, 0}};
+    BuiltMenu menu;
+    for (const Case& c : cases) {
+        menu.prefs.SetInt(progress::levelUnlockKey(c.level), c.open ? 1 : 0);
+        menu.prefs.SetInt(progress::levelFlamesKey(c.level), c.flames);
+        menu.prefs.SetInt(progress::levelChestsKey(c.level), c.chests);
+    }
+    menu.open();
+    menu.playSeconds(BuiltMenu::kSettleSeconds);
+    menu.follow({"Play", "Stage1"});
+    for (const Case& c : cases) {
+        const std::string name = "Level" + std::to_string(c.level);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(menu.object(name + " number").getComponent<Text>()->text, c.label);
+        EXPECT_EQ(menu.object(name + " slots").activeSelf(), c.open);
+        for (const auto& [kind, filled] :
+             {std::pair{"flame", c.flames}, std::pair{"chest", c.chests}}) {
+            for (int i = 1; i <= 3; ++i) {
+                const GameObject& slot = menu.object(name + " " + kind + " " + std::to_string(i));
+                SCOPED_TRACE(slot.name());
+                EXPECT_EQ(slot.activeSelf(), c.open);
+                const Color colour = slot.getComponent<Image>()->color;
+                if (c.open) {
+                    EXPECT_EQ(colour, i <= filled ? Color::white() : LevelScript::kEmptySlot);
+                }
+            }
+        }
+    }
+}
+
+// The chosen card stands on the highlight; a Buy the coins do not cover is refused with the
+// refusal cue, an event and the price in the refusal colour, and takes nothing.
+TEST(MenuSceneTest, TheChosenCardIsHighlightedAndATooDearPurchaseIsRefused) {
+    BuiltMenu menu;
+    menu.prefs.SetInt(progress::kCoins, 10);
+    menu.open();
+    menu.follow({"Cards"});
+    const GameObject& highlight = menu.object("Card highlight");
+    EXPECT_FALSE(highlight.activeInHierarchy()) << "no card is chosen yet";
+    for (const char* card : {"Card3", "Card8", "Card1"}) {
+        SCOPED_TRACE(card);
+        menu.tap(card);
+        EXPECT_TRUE(highlight.activeInHierarchy());
+        EXPECT_EQ(menu.placeOf("Card highlight"), menu.placeOf(card));
+        const Rect under = highlight.getComponent<RectTransform>()->rect();
+        const Rect over = menu.object(card).getComponent<RectTransform>()->rect();
+        EXPECT_GT(under.w, over.w) << "it shows round the card";
+    }
+    const std::size_t from = menu.eventCount();
+    menu.tap("Buy");
+    const std::vector<json> refused = menu.eventsSince(from, {"card_refused"});
+    ASSERT_EQ(refused.size(), 1u) << BuiltMenu::lines(menu.eventsSince(from, {}));
+    EXPECT_EQ(refused[0]["card"], 1);
+    EXPECT_EQ(menu.object("Price").getComponent<Text>()->color, Cards::kRefusalColour);
+    const GameObject& cues = menu.object("Menu sounds");
+    const AudioSource& source = *cues.getComponent<AudioSource>();
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_NE(cues.getComponent<MenuSounds>()->refuseClip, ClipId{});
+    EXPECT_EQ(source.clip, cues.getComponent<MenuSounds>()->refuseClip);
+    EXPECT_EQ(menu.prefs.GetInt(progress::kCoins), 10);
+    EXPECT_EQ(menu.prefs.GetInt(progress::cardKey(1)), 0);
+}
+
+// Every gallery card has its own kind's name on its plate, and a kind not yet beaten shows its
+// own portrait darkened, not a picture shared by all.
+TEST(MenuSceneTest, EachGalleryCardNamesItsKindAndALockedOneShowsItsOwnShapeDark) {
+    const std::array<std::string, 10> names{"Slime",        "Goblin",     "Knight", "Frog",
+                                            "SpearGuard",   "Crawler",    "Bat",    "Bee",
+                                            "HornedGoblin", "PurpleSlime"};
+    BuiltMenu menu;
+    menu.prefs.SetInt(progress::enemyKey(3), 1);
+    menu.prefs.SetInt(progress::enemyKey(8), 1);
+    menu.open();
+    menu.follow({"Enemies"});
+    for (std::size_t kind = 0; kind < names.size(); ++kind) {
+        const std::string card = "Enemy " + std::to_string(kind);
+        SCOPED_TRACE(card);
+        EXPECT_EQ(menu.object(card + " name").getComponent<Text>()->text, names[kind]);
+        const Rect plate = menu.object(card + " name").getComponent<RectTransform>()->rect();
+        const Rect picture = menu.object(card).getComponent<RectTransform>()->rect();
+        EXPECT_GE(plate.x, picture.x);
+        EXPECT_LE(plate.x + plate.w, picture.x + picture.w);
+        EXPECT_GT(plate.y, picture.y + picture.h / 2.0f) << "on the plate at the card's foot";
+        EXPECT_LE(plate.y + plate.h, picture.y + picture.h);
+        const Image& image = *menu.object(card).getComponent<Image>();
+        EXPECT_TRUE(sameFrame(
+            image.sprite, menu.sprites.sprite("sprites/menu", "portrait_" + std::to_string(kind))));
+        const bool beaten = kind == 3 || kind == 8;
+        EXPECT_EQ(image.color, beaten ? Color::white() : EnemiesCards::kLockedTint);
     }
 }
 
