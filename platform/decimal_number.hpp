@@ -15,7 +15,8 @@ namespace sky {
 // A decimal number read the way std::from_chars reads one, for the floating-point types too:
 // libc++, Android's C++ library, has no floating-point from_chars yet. The whole of `text` must be
 // the number: an optional '-', digits with an optional '.', an exponent in the general format, or
-// "inf", "infinity" or "nan" in any case. A value beyond T's range, or one too small for it, is none.
+// "inf", "infinity" or "nan" in any case. A value beyond T's range, or one too small for it, is
+// none.
 template <std::floating_point T>
 std::optional<T> decimalNumber(std::string_view text,
                                std::chars_format format = std::chars_format::general) {
