@@ -1,5 +1,6 @@
 #include "command_line.hpp"
 
+#include "platform/decimal_number.hpp"
 #include "platform/render_device.hpp"
 
 #include <CLI/CLI.hpp>
@@ -75,10 +76,8 @@ std::optional<WindowSize> windowSizeOf(std::string_view text) {
 }
 
 std::optional<double> secondsOf(std::string_view text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < 0.0 || !std::isfinite(value)) {
+    const auto value = decimalNumber<double>(text);
+    if (!value || *value < 0.0 || !std::isfinite(*value)) {
         return std::nullopt;
     }
     return value;

@@ -1,5 +1,7 @@
 #include "prefs_value.hpp"
 
+#include "platform/decimal_number.hpp"
+
 #include <algorithm>
 #include <charconv>
 
@@ -17,11 +19,9 @@ bool allDigits(std::string_view text) {
 }
 
 // The text has passed the grammar already, so the range is all that can fail here.
-template <class T, class... Format>
-std::optional<T> convert(std::string_view text, Format... format) {
-    T value{};
-    if (std::from_chars(text.data(), text.data() + text.size(), value, format...).ec !=
-        std::errc()) {
+std::optional<int> convertWhole(std::string_view text) {
+    int value{};
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
         return std::nullopt;
     }
     return value;
@@ -41,12 +41,12 @@ std::optional<PrefsValue> parsePrefsValue(std::string_view text) {
         if (!allDigits(magnitude)) {
             return std::nullopt;
         }
-        return convert<int>(number);
+        return convertWhole(number);
     }
     if (!allDigits(magnitude.substr(0, point)) || !allDigits(magnitude.substr(point + 1))) {
         return std::nullopt;
     }
-    return convert<float>(number, std::chars_format::fixed);
+    return decimalNumber<float>(number, std::chars_format::fixed);
 }
 
 } // namespace sky::app

@@ -17,6 +17,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sky {
 namespace {
@@ -30,7 +31,8 @@ struct ContainerLook {
     float radius;
     int minItems;
     int maxItems;
-    std::initializer_list<std::string_view> loot;
+    // Owned: a list's array would not outlive the brace that made it.
+    std::vector<std::string_view> loot;
 };
 
 const std::array kContainers{

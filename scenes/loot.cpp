@@ -46,7 +46,7 @@ const TemplateRef& Loot::item(std::string_view tag) const {
     return found->second;
 }
 
-std::vector<TemplateRef> Loot::items(std::initializer_list<std::string_view> tags) const {
+std::vector<TemplateRef> Loot::items(const std::vector<std::string_view>& tags) const {
     std::vector<TemplateRef> list;
     for (const std::string_view tag : tags) {
         list.push_back(item(tag));
@@ -54,7 +54,7 @@ std::vector<TemplateRef> Loot::items(std::initializer_list<std::string_view> tag
     return list;
 }
 
-DropScript& Loot::addDrop(GameObject& object, std::initializer_list<std::string_view> tags,
+DropScript& Loot::addDrop(GameObject& object, const std::vector<std::string_view>& tags,
                           int minItems, int maxItems) const {
     std::vector<TemplateRef> thrown = items(tags);
     auto& drop = object.addComponent<DropScript>();

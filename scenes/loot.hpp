@@ -3,7 +3,6 @@
 #include "platform/template.hpp"
 #include "scenes/prefab_registry.hpp"
 
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,11 +31,11 @@ public:
 
     // std::out_of_range for a tag that is no pick-up kind.
     const TemplateRef& item(std::string_view tag) const;
-    std::vector<TemplateRef> items(std::initializer_list<std::string_view> tags) const;
+    std::vector<TemplateRef> items(const std::vector<std::string_view>& tags) const;
     // A drop that throws items from these, and a life or a potion in their place as the cards
     // allow.
-    DropScript& addDrop(GameObject& object, std::initializer_list<std::string_view> tags,
-                        int minItems, int maxItems) const;
+    DropScript& addDrop(GameObject& object, const std::vector<std::string_view>& tags, int minItems,
+                        int maxItems) const;
 
 private:
     std::map<std::string, TemplateRef, std::less<>> items_;

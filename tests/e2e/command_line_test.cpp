@@ -95,7 +95,8 @@ TEST(CommandLineTest, AReplayRunsHeadlessUntilItsLastLine) {
 // 100,000 of them plays its frames in seconds; looked up one by one in each other it took hours.
 TEST(CommandLineTest, AReplayLineOfAHundredThousandHoldsPlaysThrough) {
     constexpr int kHolds = 100'000;
-    constexpr int kHangGuardSeconds = 60;
+    // Minutes, not seconds: the arm64 build plays it under an emulator, many times slower.
+    constexpr int kHangGuardSeconds = 600;
     TempFolder data;
     {
         std::ofstream replay(data.path() / "holds.rpl");

@@ -128,7 +128,7 @@ const MatrixCase kCases[] = {
     {"WriteFormatNoSQLiteWrites", Outcome::Carried,
      [](const fs::path& store) {
          constexpr std::size_t kWriteVersionAt = 18;
-         flipByte(store, kWriteVersionAt, 2 ^ 3);
+         flipByte(store, kWriteVersionAt, 0x2 ^ 0x3);
      }},
     {"SchemaFormatNoSQLiteWrites", Outcome::SetAside,
      [](const fs::path& store) {

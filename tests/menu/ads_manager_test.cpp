@@ -112,11 +112,12 @@ TEST_F(AdsManagerTest, AnAttemptEndedBeforeTheFirstLoadShowsNoneAndTheNextShowsI
 }
 
 TEST_F(AdsManagerTest, TheGameSceneShowsTheAdvertLoadedInTheMenu) {
-    AdsManager* menuManager = AdsManager::instance;
+    // By id: the game scene's manager may well sit where the menu's freed one was.
+    const GameObject::Id menuManager = AdsManager::instance->gameObject().id();
     run(kLoadFrames);
     enterScene("Game");
     ASSERT_NE(AdsManager::instance, nullptr);
-    EXPECT_NE(AdsManager::instance, menuManager);
+    EXPECT_NE(AdsManager::instance->gameObject().id(), menuManager);
     EXPECT_TRUE(ads.interstitialLoaded()) << "the game scene's start keeps the menu's advert";
     endAttempt();
     run(1);

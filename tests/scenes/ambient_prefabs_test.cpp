@@ -33,7 +33,8 @@ json birds() {
                       {tiled::property("FlySpeed", "float", kFlySpeed),
                        tiled::property("movementRange", "float", kMovementRange),
                        tiled::property("look", "string", "blue")}),
-         tiled::point(3, "Bird", at(5), "red", {tiled::property("look", "string", "red")}),
+         tiled::point(3, "Bird", at(5), "red",
+                      nlohmann::json::array({tiled::property("look", "string", "red")})),
          tiled::point(4, "Bird", at(7), "plain")},
         "tiles_stage1");
 }

@@ -52,7 +52,7 @@ std::vector<std::string> enemyKinds() {
 json allKinds(const std::vector<std::string>& kinds) {
     const int width = kColumnsApart * (static_cast<int>(kinds.size()) + 2);
     const std::string open = "#" + std::string(width - 2, '.') + "#";
-    json objects = {tiled::startOn(1, kFloorRow - 1)};
+    json objects = nlohmann::json::array({tiled::startOn(1, kFloorRow - 1)});
     int column = 1;
     for (const std::string& kind : kinds) {
         column += kColumnsApart;

@@ -43,7 +43,7 @@ json offset(json layer, float x, float y) {
 TEST(TiledMapShownTest, HiddenLayersAndObjectsAreLeftOutAndOffsetsMove) {
     const std::vector<std::string> rows = {"......", "......", "######"};
     const auto withLayer = [&](json layer) {
-        json map = tiledMap(rows, {startOn(1, 1)});
+        json map = tiledMap(rows, nlohmann::json::array({startOn(1, 1)}));
         map["layers"].push_back(std::move(layer));
         return parse(map);
     };
@@ -53,18 +53,25 @@ TEST(TiledMapShownTest, HiddenLayersAndObjectsAreLeftOutAndOffsetsMove) {
     EXPECT_EQ(
         withLayer(hidden(tileLayer({"######", "......", "......"}, "hidden"))).tileLayers.size(),
         1u);
-    EXPECT_TRUE(withLayer(objectLayer({hidden(note)})).objects.empty());
-    EXPECT_TRUE(withLayer(hidden(objectLayer({note}))).objects.empty());
-    EXPECT_TRUE(
-        withLayer(hidden({{"type", "group"}, {"name", "g"}, {"layers", {objectLayer({note})}}}))
-            .objects.empty());
+    EXPECT_TRUE(withLayer(objectLayer(nlohmann::json::array({hidden(note)}))).objects.empty());
+    EXPECT_TRUE(withLayer(hidden(objectLayer(nlohmann::json::array({note})))).objects.empty());
+    EXPECT_TRUE(withLayer(hidden({{"type", "group"},
+                                  {"name", "g"},
+                                  {"layers", nlohmann::json::array(
+                                                 {objectLayer(nlohmann::json::array({note}))})}}))
+                    .objects.empty());
 
     const json coin = point(6, "Coin", {40, 24}, "coin");
-    const Vec2 unmoved = withLayer(objectLayer({coin})).objects.at(0).position;
-    const Vec2 moved = withLayer(offset(objectLayer({coin}), 32, -16)).objects.at(0).position;
+    const Vec2 unmoved =
+        withLayer(objectLayer(nlohmann::json::array({coin}))).objects.at(0).position;
+    const Vec2 moved = withLayer(offset(objectLayer(nlohmann::json::array({coin})), 32, -16))
+                           .objects.at(0)
+                           .position;
     EXPECT_EQ(moved - unmoved, (Vec2{2.0f, 1.0f}));
     const json group =
-        offset({{"type", "group"}, {"name", "g"}, {"layers", {offset(objectLayer({coin}), 16, 0)}}},
+        offset({{"type", "group"},
+                {"name", "g"},
+                {"layers", {offset(objectLayer(nlohmann::json::array({coin})), 16, 0)}}},
                16, 16);
     EXPECT_EQ(withLayer(group).objects.at(0).position - unmoved, (Vec2{2.0f, -1.0f}));
 
@@ -86,18 +93,19 @@ TEST(TiledMapShownTest, RefusesWhatItCannotShowAsTiledDoes) {
     json fromTemplate = point(5, "Coin", {40, 8}, "coin");
     fromTemplate["template"] = "coin.tx";
     const std::vector<Case> cases = {
-        {"an object from a template", objectLayer({fromTemplate}), "object 5 \"coin\"", "template",
-         "export the map with --detach-templates"},
+        {"an object from a template", objectLayer(nlohmann::json::array({fromTemplate})),
+         "object 5 \"coin\"", "template", "export the map with --detach-templates"},
         {"tiles moved by half a tile", offset(tileLayer(rows, "half"), 8, 0), "", "offsetx",
          "a tile layer moves by whole tiles of 16 pixels"},
         {"a tile moved out of the map", offset(tileLayer(rows, "out"), 0, 16), "",
          "layers[2].data[12]", "moves tile 1 (column 0, row 2) out of the map"},
-        {"an object moved out of the map", offset(objectLayer({point(5, "Coin", {88, 8})}), 16, 0),
-         "object 5", "x", "moved by 16"},
+        {"an object moved out of the map",
+         offset(objectLayer(nlohmann::json::array({point(5, "Coin", {88, 8})})), 16, 0), "object 5",
+         "x", "moved by 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json map = tiledMap(rows, {startOn(1, 1)});
+        json map = tiledMap(rows, nlohmann::json::array({startOn(1, 1)}));
         map["layers"].push_back(c.layer);
         const LevelError e = errorOf([&] { parse(map); });
         EXPECT_EQ(e.object(), c.object);
@@ -127,7 +135,8 @@ protected:
     void writeFiles() {
         files.clear();
         files["levels/a.tmj"] = good().dump();
-        files["levels/b.tmj"] = good({point(7, "Bronze", {40, 24}, "gold")}).dump();
+        files["levels/b.tmj"] =
+            good(nlohmann::json::array({point(7, "Bronze", {40, 24}, "gold")})).dump();
     }
 
     // The player on the left, the end on the right, and whatever else is given.
@@ -171,7 +180,10 @@ TEST_F(LevelCheckTest, TheFirstRefusalGoesToErrAndGivesTwo) {
         {"unknown setting",
          [this] {
              files["levels/b.tmj"] =
-                 good({point(7, "Bronze", {40, 24}, "gold", {property("wroth", "int", 2)})}).dump();
+                 good(nlohmann::json::array(
+                          {point(7, "Bronze", {40, 24}, "gold",
+                                 nlohmann::json::array({property("wroth", "int", 2)}))}))
+                     .dump();
          },
          "b.tmj: object 7 \"gold\": property \"wroth\": prefab Bronze has no such setting\n"},
         {"missing file", [this] { files.erase("levels/b.tmj"); }, "b.tmj: cannot be read\n"},
@@ -202,7 +214,7 @@ TEST_F(LevelCheckTest, MeaningSheetsAndFramesAreCheckedBeforeAnythingPlays) {
         std::string field;
         std::string problem;
     };
-    json twoEnds = good({rect(3, "EndGame", {0, 0, 16, 16}, "early")});
+    json twoEnds = good(nlohmann::json::array({rect(3, "EndGame", {0, 0, 16, 16}, "early")}));
     json noEnd = good();
     noEnd["layers"][1]["objects"].erase(1);
     json unknownFrame = good();
@@ -216,14 +228,19 @@ TEST_F(LevelCheckTest, MeaningSheetsAndFramesAreCheckedBeforeAnythingPlays) {
          "object 2 \"end\"", "y", "the end lies wholly inside ground"},
         {"no ground under the start", good({}, {"..........", "..........", "#.########"}),
          "object 1 \"PlayerStart\"", "x", "no ground under the start in column 1"},
-        {"no hit points", good({point(3, "Slime", {56, 24}, "s", {property("hp", "int", 0)})}),
+        {"no hit points",
+         good(nlohmann::json::array({point(3, "Slime", {56, 24}, "s",
+                                           nlohmann::json::array({property("hp", "int", 0)}))})),
          "object 3 \"s\"", "property \"hp\"", "expected 1 to 1000, got 0"},
         {"fewest items above the most",
-         good({point(3, "Chest", {56, 24}, "c",
-                     {property("minItems", "int", 4), property("maxItems", "int", 2)})}),
+         good(nlohmann::json::array(
+             {point(3, "Chest", {56, 24}, "c",
+                    {property("minItems", "int", 4), property("maxItems", "int", 2)})})),
          "object 3 \"c\"", "property \"minItems\"", "4 is above maxItems 2"},
         {"a look that is not listed",
-         good({point(3, "Decoration", {56, 24}, "d", {property("look", "string", "palm")})}),
+         good(nlohmann::json::array(
+             {point(3, "Decoration", {56, 24}, "d",
+                    nlohmann::json::array({property("look", "string", "palm")}))})),
          "object 3 \"d\"", "property \"look\"", "expected one of `"},
         {"an unknown sheet", unknownSheet, "", "property \"tiles\"",
          "no sprite sheet sprites/tiles_stage9.json"},

@@ -76,7 +76,7 @@ json sizedMap(int width, int height, char fill = '.', int extra = 0) {
     };
     std::vector<std::string> rows(static_cast<std::size_t>(height), row(fill));
     rows.back() = row('#');
-    json map = tiledMap(rows, {startOn(0, height - 2)});
+    json map = tiledMap(rows, nlohmann::json::array({startOn(0, height - 2)}));
     std::vector<std::string> one(static_cast<std::size_t>(height), row('.'));
     one.front().front() = '~';
     for (int i = 0; i < extra; ++i) {
@@ -201,7 +201,8 @@ TEST(TiledLimitsTest, BadNumbersAndOversizedMapsAreRefusedNamingFileObjectAndFie
              for (int id = 4; id <= MapLimits::kTileTypes; ++id) {
                  tiles.push_back({{"id", id},
                                   {"type", "Decor"},
-                                  {"properties", {property("frame", "string", "wall")}}});
+                                  {"properties",
+                                   nlohmann::json::array({property("frame", "string", "wall")})}});
              }
          }),
          "", "tilesets[0].tiles", "4097 tile types, more than the 4096"},

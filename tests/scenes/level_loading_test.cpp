@@ -414,8 +414,8 @@ void expectBox(const Collider2D& c, Rect expected) {
 
 TEST_F(LevelTemplateTest, SolidTilesMergeIntoOneBoxPerRunOfAKind) {
     // The player stands on column 1 of the bottom row, whose top is y = 0.
-    GameObject& level =
-        spawn(tiledMap({"..........", "..===.....", "..........", "####..##^^"}, {startOn(1, 2)}));
+    GameObject& level = spawn(tiledMap({"..........", "..===.....", "..........", "####..##^^"},
+                                       nlohmann::json::array({startOn(1, 2)})));
     EXPECT_EQ(level.name(), "level-1(Clone)");
     const auto ground = colliders(level, "Ground");
     ASSERT_EQ(ground.size(), 2u);
@@ -431,7 +431,8 @@ TEST_F(LevelTemplateTest, SolidTilesMergeIntoOneBoxPerRunOfAKind) {
 }
 
 TEST_F(LevelTemplateTest, SpikesAreTriggersAlongTheirFloorTaggedSpikes) {
-    GameObject& level = spawn(tiledMap({"......", "##^^^#"}, {startOn(0, 0)}));
+    GameObject& level =
+        spawn(tiledMap({"......", "##^^^#"}, nlohmann::json::array({startOn(0, 0)})));
     const auto spikes = colliders(level, "Spikes");
     ASSERT_EQ(spikes.size(), 1u);
     EXPECT_TRUE(spikes[0]->isTrigger);
@@ -442,7 +443,7 @@ TEST_F(LevelTemplateTest, SpikesAreTriggersAlongTheirFloorTaggedSpikes) {
 }
 
 TEST_F(LevelTemplateTest, DecorDrawsButNeitherBlocksNorSplitsRuns) {
-    json map = tiledMap({"....", "####"}, {startOn(0, 0)});
+    json map = tiledMap({"....", "####"}, nlohmann::json::array({startOn(0, 0)}));
     map["layers"].push_back(tileLayer({"~~..", ".~~."}, "decor"));
     GameObject& level = spawn(map);
     ASSERT_EQ(colliders(level, "Ground").size(), 1u);
@@ -451,7 +452,8 @@ TEST_F(LevelTemplateTest, DecorDrawsButNeitherBlocksNorSplitsRuns) {
 }
 
 TEST_F(LevelTemplateTest, AFallAreaLiesUnderTheWholeMap) {
-    GameObject& level = spawn(tiledMap({"......", "......", "##..##"}, {startOn(0, 1)}));
+    GameObject& level =
+        spawn(tiledMap({"......", "......", "##..##"}, nlohmann::json::array({startOn(0, 1)})));
     const auto fall = colliders(level, "Fall");
     ASSERT_EQ(fall.size(), 1u);
     EXPECT_TRUE(fall[0]->isTrigger);
@@ -508,7 +510,7 @@ TEST_F(LevelTemplateTest, PitsAreShadedDarkFromTheLowerSideDownWithoutABody) {
 }
 
 TEST_F(LevelTemplateTest, EveryTileIsAPictureAtItsCentre) {
-    json map = tiledMap({".=", "#^"}, {startOn(0, 0)});
+    json map = tiledMap({".=", "#^"}, nlohmann::json::array({startOn(0, 0)}));
     map["layers"][0]["data"][2] = kFlipXFlag | 1u;
     GameObject& level = spawn(map);
     struct Case {
@@ -535,10 +537,11 @@ TEST_F(LevelTemplateTest, EveryTileIsAPictureAtItsCentre) {
 }
 
 TEST_F(LevelTemplateTest, ObjectsAreBuiltByTheirPrefabWhereTheMapPutsThem) {
-    GameObject& level = spawn(
-        tiledMap({"......", "......", "######"},
-                 {startOn(1, 1), point(2, "Dot", {64, 16}, "high", {property("size", "int", 3)}),
-                  rect(3, "Dot", {0, 0, 32, 32})}));
+    GameObject& level = spawn(tiledMap(
+        {"......", "......", "######"},
+        {startOn(1, 1),
+         point(2, "Dot", {64, 16}, "high", nlohmann::json::array({property("size", "int", 3)})),
+         rect(3, "Dot", {0, 0, 32, 32})}));
     EXPECT_EQ(builtAt, (std::vector<std::string>{"high size 3", "Dot size 1"}))
         << "named after the object, or its prefab when it has none";
     GameObject* high = level.findChild("high");
@@ -570,7 +573,7 @@ TEST_F(LevelTemplateTest, RefusesBeforeSpawningWhatCannotBeBuilt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        json map = tiledMap({"..", "##"}, {startOn(0, 0)});
+        json map = tiledMap({"..", "##"}, nlohmann::json::array({startOn(0, 0)}));
         c.spoil(map);
         const LevelError e =
             errorOf([&] { buildLevelTemplate(parse(map), prefabs, sprites, kGroundLayer); });
@@ -640,7 +643,8 @@ TEST_F(PrefabLevelPrefabsTest, EndGameCoversItsRectangleWithTheGateOnItsFloor) {
 
 TEST_F(PrefabLevelPrefabsTest, SignKeepsItsMessageOnTheObjectItShows) {
     GameObject& sign =
-        place(point(2, "Sign", {72, 56}, "it", {property("message", "string", "Jump!")}));
+        place(point(2, "Sign", {72, 56}, "it",
+                    nlohmann::json::array({property("message", "string", "Jump!")})));
     const GameObject* shown = sign.findChild("Message");
     ASSERT_NE(shown, nullptr);
     const auto* message = shown->getComponent<SignMessage>();
@@ -663,7 +667,8 @@ TEST(LevelCheckListTest, ReadsTheListInOrderAndRefusesABrokenOne) {
     };
     for (const auto& [text, message] : broken) {
         SCOPED_TRACE(text);
-        EXPECT_THAT(errorOf([&] { LevelList::parse(text, "levels.json"); }).what(),
+        const std::string& listText = text;
+        EXPECT_THAT(errorOf([&] { LevelList::parse(listText, "levels.json"); }).what(),
                     HasSubstr(message));
     }
 }

@@ -62,9 +62,10 @@ json target(int id) {
 // Two pointers naming each other, the first before the one it names, and one naming none.
 json pairMap() {
     return tiledMap({"......", "......", "######"},
-                    {startOn(1, 1), point(2, "Pointer", {48, 16}, "a", {target(3)}),
-                     point(3, "Pointer", {80, 16}, "b", {target(2)}),
-                     point(4, "Pointer", {16, 16}, "alone", {target(0)})},
+                    {startOn(1, 1),
+                     point(2, "Pointer", {48, 16}, "a", nlohmann::json::array({target(3)})),
+                     point(3, "Pointer", {80, 16}, "b", nlohmann::json::array({target(2)})),
+                     point(4, "Pointer", {16, 16}, "alone", nlohmann::json::array({target(0)}))},
                     "tiles_stage1");
 }
 
@@ -146,9 +147,9 @@ TEST(ObjectReferenceErrorsTest, ValidateAndCheckLevelsNameFileObjectAndField) {
         std::ostringstream err;
         const LevelSource source = [&](const std::string&) { return map.dump(); };
         SpriteLibrary sprites(nullptr);
-        EXPECT_EQ(checkLevels(listedLevels(LevelList({"pair.tmj"}), source), prefabs, sprites, out,
-                              err),
-                  kLevelsRefused);
+        EXPECT_EQ(
+            checkLevels(listedLevels(LevelList({"pair.tmj"}), source), prefabs, sprites, out, err),
+            kLevelsRefused);
         EXPECT_EQ(err.str(), std::string(e.what()) + "\n") << "--check-levels refuses the same";
     }
 }

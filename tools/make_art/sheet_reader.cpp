@@ -1,10 +1,10 @@
 #include "tools/make_art/sheet_reader.hpp"
 
+#include "platform/decimal_number.hpp"
 #include "tools/make_art/art_error.hpp"
 #include "tools/make_art/statement.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 namespace sky {
 namespace {
@@ -19,17 +19,14 @@ std::string trimmed(const std::string& text) {
 
 Vec2 readPivot(const Statement& statement, const std::string& text) {
     const std::size_t comma = text.find(',');
-    float x = 0.0f;
-    float y = 0.0f;
-    const char* end = text.data() + text.size();
-    const bool good =
-        comma != std::string::npos &&
-        std::from_chars(text.data(), text.data() + comma, x).ptr == text.data() + comma &&
-        std::from_chars(text.data() + comma + 1, end, y).ptr == end;
-    if (!good) {
+    const std::string_view both = text;
+    const auto x = decimalNumber<float>(both.substr(0, comma));
+    const auto y =
+        comma == std::string::npos ? std::nullopt : decimalNumber<float>(both.substr(comma + 1));
+    if (!x || !y) {
         statement.fail("pivot is x,y, got '" + text + "'");
     }
-    return {x, y};
+    return {*x, *y};
 }
 
 } // namespace

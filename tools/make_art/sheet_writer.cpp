@@ -11,7 +11,6 @@ namespace sky {
 namespace {
 
 constexpr int kBitsPerPixel = 32;
-constexpr int kBytesPerPixel = 4;
 constexpr int kCheckerCell = 8;
 constexpr std::uint32_t kCheckerLight = 0x9a9aa2ffU;
 constexpr std::uint32_t kCheckerDark = 0x80808affU;

@@ -1,5 +1,6 @@
 #include "tools/make_art/statement.hpp"
 
+#include "platform/decimal_number.hpp"
 #include "tools/make_art/art_error.hpp"
 #include "tools/make_art/palette.hpp"
 
@@ -74,11 +75,11 @@ int Statement::toInteger(const std::string& text, std::string_view what) const {
 
 // "nan" and "inf" read as numbers too, but none of them is a place or a size.
 double Statement::toNumber(const std::string& text, std::string_view what) const {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
+    const auto read = decimalNumber<double>(text);
+    if (!read) {
         fail(std::string(what) + ": expected a number, got '" + text + "'");
     }
+    const double value = *read;
     if (!(std::abs(value) <= kLargestNumber)) {
         fail(std::string(what) + ": expected -" + std::to_string(kLargestNumber) + " to " +
              std::to_string(kLargestNumber) + ", got " + text);

@@ -1,9 +1,9 @@
 #include "tools/make_sounds/setting.hpp"
 
+#include "platform/decimal_number.hpp"
 #include "tools/make_sounds/note_name.hpp"
 #include "tools/make_sounds/source_error.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -17,8 +17,11 @@ bool readNumber(std::string_view text, double& value) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    const auto read = decimalNumber<double>(text);
+    if (read) {
+        value = *read;
+    }
+    return read.has_value();
 }
 
 std::string rangeText(double min, double max) {
