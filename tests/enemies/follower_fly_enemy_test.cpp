@@ -467,7 +467,8 @@ nlohmann::json arenaWithBat(Vec2 batFromStart,
 // flies on a body of its own, so it neither drops nor gives way when the player runs into it, and
 // the touch hurts.
 TEST(BatLevelTest, HangsWhereItIsPlacedWhenThePlayerRunsIntoIt) {
-    test::GameLevel level(arenaWithBat({3.0f, 0.5f}, {tiled::property("distance", "float", 0.0)}));
+    test::GameLevel level(arenaWithBat(
+        {3.0f, 0.5f}, nlohmann::json::array({tiled::property("distance", "float", 0.0)})));
     level.frames(1);
     const GameObject& bat = level.object("bat");
     const Vec2 placed = bat.transform().position();

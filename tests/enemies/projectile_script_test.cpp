@@ -17,7 +17,6 @@ using test::framesFor;
 
 constexpr float kFrame = GameTime::kFixedDeltaTime;
 constexpr float kAttackRange = test::TurretSceneTest::kAttackRange;
-constexpr float kRadius = test::TurretSceneTest::kRadius;
 
 struct CaseName {
     template <class Info> std::string operator()(const Info& row) const { return row.param.name; }

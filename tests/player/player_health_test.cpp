@@ -307,7 +307,8 @@ TEST(PlayerDeathAdvertTest, TheAdvertWaitsForTheDeathAnimationToPlayOut) {
     constexpr int kGiveUpFrames = 600;
     ReadyAdverts ads;
     test::GameLevel level(test::tiled::tiledMap({"......", "......", "##...."},
-                                                {test::tiled::startOn(0, 1)}, "tiles_stage1"),
+                                                nlohmann::json::array({test::tiled::startOn(0, 1)}),
+                                                "tiles_stage1"),
                           &ads);
     ads.world = &level.world;
     const Animator& anim = *level.player().getComponent<Animator>();

@@ -25,7 +25,8 @@ constexpr float kClose = 1e-4f;
 nlohmann::json meadow(int column, int floorRows) {
     std::vector<std::string> rows(kSkyRows, "#" + std::string(kMapWidth - 2, '.') + "#");
     rows.insert(rows.end(), static_cast<std::size_t>(floorRows), std::string(kMapWidth, '#'));
-    return tiled::tiledMap(rows, {tiled::startOn(column, kSkyRows - 1)}, "tiles_stage1");
+    return tiled::tiledMap(rows, nlohmann::json::array({tiled::startOn(column, kSkyRows - 1)}),
+                           "tiles_stage1");
 }
 
 // The world the camera shows, as the drawing sees it.

@@ -1,3 +1,4 @@
+#include "level/game_manager.hpp"
 #include "platform/audio_device.hpp"
 #include "platform/game_object.hpp"
 #include "platform/game_time.hpp"
@@ -46,7 +47,9 @@ TEST(GameSceneDrawTest, TheFadedFaderAndPauseDimmerCostNoDrawCall) {
     ASSERT_GT(calls, 0);
 
     GameObject* fader = world.findWithTag(tags::kScreen);
-    GameObject* dimmer = world.find("Pause black screen");
+    const auto* manager = world.findComponentWithTag<GameManager>(tags::kManager);
+    ASSERT_NE(manager, nullptr);
+    GameObject* dimmer = manager->PauseblackScreen;
     ASSERT_NE(fader, nullptr);
     ASSERT_NE(dimmer, nullptr);
     fader->setActive(false);

@@ -289,7 +289,7 @@ TEST_F(LevelFarCornerTest, EveryPrefabIsBuiltInTheFarCornerOfTheBiggestMap) {
                 const int other = id++;
                 object["properties"].push_back(property(s.name, "object", other));
                 objects.push_back(point(other, s.refersTo, {far, y + kPixels * 2.0f}, "",
-                                        {property(s.name, "object", own)}));
+                                        nlohmann::json::array({property(s.name, "object", own)})));
             }
         }
         objects.push_back(object);

@@ -475,7 +475,7 @@ TEST_F(LevelTemplateTest, PitsAreShadedDarkFromTheLowerSideDownWithoutABody) {
                    "pit_top": [64, 0, 16, 16], "pit": [80, 0, 16, 16]}})"));
     // Columns 2, 3 and 6 are pits; the ground beside them tops out at rows 1 and 2.
     const std::vector<std::string> rows = {".......", ".#.....", "##..##.", "##..##."};
-    GameObject& shaded = spawn(tiledMap(rows, {startOn(0, 1)}, "pit_tiles"));
+    GameObject& shaded = spawn(tiledMap(rows, nlohmann::json::array({startOn(0, 1)}), "pit_tiles"));
     // The start stands on row 1's floor in column 0: cell centres from there.
     const auto centre = [&](int column, int row) {
         return Vec2{static_cast<float>(column),
@@ -500,7 +500,7 @@ TEST_F(LevelTemplateTest, PitsAreShadedDarkFromTheLowerSideDownWithoutABody) {
         EXPECT_NEAR(found->second.x, want->second.x, kNear) << found->first;
         EXPECT_NEAR(found->second.y, want->second.y, kNear) << found->first;
     }
-    GameObject& plain = spawn(tiledMap(rows, {startOn(0, 1)}));
+    GameObject& plain = spawn(tiledMap(rows, nlohmann::json::array({startOn(0, 1)})));
     const auto shadedBoxes = shaded.getComponentsInChildren<BoxCollider2D>();
     const auto plainBoxes = plain.getComponentsInChildren<BoxCollider2D>();
     ASSERT_EQ(shadedBoxes.size(), plainBoxes.size()) << "the same bodies with the shading";

@@ -33,11 +33,13 @@ json portal(int id, const std::string& name, Vec2 at, json properties) {
 
 // Two portals leading to each other and a coin beside them.
 json pairMap() {
-    return tiledMap({"..........", "..........", "##########"},
-                    {startOn(1, 1), portal(2, "west", {48, 32}, {property("partner", "object", 3)}),
-                     portal(3, "east", {128, 32}, {property("partner", "object", 2)}),
-                     point(4, "Bronze", {80, 16}, "coin")},
-                    "tiles_stage1");
+    return tiledMap(
+        {"..........", "..........", "##########"},
+        {startOn(1, 1),
+         portal(2, "west", {48, 32}, nlohmann::json::array({property("partner", "object", 3)})),
+         portal(3, "east", {128, 32}, nlohmann::json::array({property("partner", "object", 2)})),
+         point(4, "Bronze", {80, 16}, "coin")},
+        "tiles_stage1");
 }
 
 TEST(PortalPartnerTest, APairOfPortalsPassesTheCheck) {
