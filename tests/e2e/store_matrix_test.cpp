@@ -315,9 +315,16 @@ private:
                       : "";
     }
 
+    // Room for every file the data folder holds (the achievements' file beside the store too),
+    // and `room` more.
     std::size_t smallDiskSize(std::size_t room) const {
-        const std::size_t storePages = (fs::file_size(store) + kPageSize - 1) / kPageSize;
-        return storePages * kPageSize + room;
+        std::size_t pages = 0;
+        for (const auto& entry : fs::directory_iterator(store.parent_path())) {
+            if (entry.is_regular_file()) {
+                pages += (entry.file_size() + kPageSize - 1) / kPageSize;
+            }
+        }
+        return pages * kPageSize + room;
     }
 
     // Why this machine cannot set up the case's surroundings, if it cannot.
