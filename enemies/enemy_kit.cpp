@@ -10,6 +10,8 @@
 #include "player/player_health.hpp"
 #include "rules/tags.hpp"
 
+#include <nlohmann/json.hpp>
+#include <utility>
 #include <vector>
 
 namespace sky::enemy_kit {
@@ -27,11 +29,17 @@ Vec2 attackPoint(Vec2 attacker, float attackOffset, int facing) {
     return attacker + Vec2{attackOffset * static_cast<float>(facing), 0.0f};
 }
 
+void reportAttack(GameObject& attacker, const nlohmann::json& more) {
+    const EnemyHealth* health = attacker.getComponent<EnemyHealth>();
+    nlohmann::json fields = {{"index", health ? health->index : -1}};
+    fields.update(more);
+    attacker.world().events().emit("enemy_attack", std::move(fields));
+}
+
 namespace {
 
 std::vector<Collider2D*> cast(GameObject& attacker, const AttackCircle& circle) {
-    const EnemyHealth* health = attacker.getComponent<EnemyHealth>();
-    attacker.world().events().emit("enemy_attack", {{"index", health ? health->index : -1}});
+    reportAttack(attacker, nlohmann::json::object());
     return attacker.world().physics().overlapCircleAll(circle.centre, circle.radius, circle.layers);
 }
 

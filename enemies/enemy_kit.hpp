@@ -3,6 +3,8 @@
 #include "platform/math.hpp"
 #include "platform/physics_world.hpp"
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace sky {
 
 class GameObject;
@@ -39,6 +41,10 @@ struct AttackCircle {
     float radius = 0.0f;
     LayerMask layers = 0;
 };
+
+// The "enemy_attack" line with the attacker's gallery index (-1 for an object without
+// EnemyHealth), and any fields of its own kind (a turret's slot); strikes write it themselves.
+void reportAttack(GameObject& attacker, const nlohmann::json& more);
 
 // The attacker's strike: the circle is cast and reported as "enemy_attack" with the attacker's
 // gallery index (-1 for an object without EnemyHealth), whatever it finds; then one Damage() on

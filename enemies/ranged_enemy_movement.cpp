@@ -1,6 +1,5 @@
 #include "enemies/ranged_enemy_movement.hpp"
 
-#include "enemies/enemy_health.hpp"
 #include "enemies/enemy_kit.hpp"
 #include "enemies/projectile_script.hpp"
 #include "level/sound_gate.hpp"
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 namespace sky {
 namespace {
@@ -88,9 +88,7 @@ void RangedEnemyMovement::Release() {
     }
     playGatedCue(proj.getComponent<AudioSource>(), shotSound);
     // The same line a striking enemy writes, with the slot that went.
-    const EnemyHealth* health = getComponent<EnemyHealth>();
-    world().events().emit("enemy_attack",
-                          {{"index", health ? health->index : -1}, {"slot", index}});
+    enemy_kit::reportAttack(gameObject(), {{"slot", index}});
     index = (index + 1) % static_cast<int>(projectilePool.size());
 }
 

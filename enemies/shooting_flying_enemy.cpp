@@ -1,6 +1,5 @@
 #include "enemies/shooting_flying_enemy.hpp"
 
-#include "enemies/enemy_health.hpp"
 #include "enemies/enemy_kit.hpp"
 #include "enemies/flying_enemy_projectile.hpp"
 #include "level/sound_gate.hpp"
@@ -12,6 +11,8 @@
 #include "platform/world.hpp"
 #include "player/player_movement.hpp"
 #include "rules/tags.hpp"
+
+#include <nlohmann/json.hpp>
 
 namespace sky {
 namespace {
@@ -80,8 +81,7 @@ void ShootingFlyingEnemy::attack() {
     if (anim) {
         anim->SetTrigger(kAttackTrigger);
     }
-    const EnemyHealth* health = getComponent<EnemyHealth>();
-    world().events().emit("enemy_attack", {{"index", health ? health->index : -1}});
+    enemy_kit::reportAttack(gameObject(), nlohmann::json::object());
     playGatedCue(audioPlayer, dropSound);
     if (projectile) {
         GameObject& bomb = world().instantiate(*projectile, transform().position());
