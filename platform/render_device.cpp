@@ -1,5 +1,6 @@
 #include "platform/render_device.hpp"
 
+#include "platform/backdrop_cache.hpp"
 #include "platform/font_text_cache.hpp"
 #include "platform/render_colour.hpp"
 #include "platform/texture_store.hpp"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <variant>
 
 namespace sky {
@@ -97,6 +99,7 @@ struct RenderDevice::Impl {
     SDL_Texture* view = nullptr; // the world at view resolution
     std::unique_ptr<TextureStore> textures;
     std::unique_ptr<FontTextCache> texts;
+    std::unique_ptr<BackdropCache> backdrop;
     ViewScaler layout{kViewHeightPixels, kViewHeightPixels};
     bool fullscreen = false;
     struct WireLine {
@@ -104,6 +107,12 @@ struct RenderDevice::Impl {
         SDL_FPoint to;
         Color colour;
     };
+    struct WorldPass {
+        Camera2D camera;
+        std::vector<WorldDraw> sprites; // sorted
+    };
+    Color clear;                                        // the view's, at endFrame
+    std::vector<WorldPass> world;                       // drawn into the view at endFrame
     std::vector<WireLine> wire;                         // drawn over the world at endFrame
     std::vector<std::variant<ScreenDraw, TextDraw>> ui; // drawn over the wire at endFrame
     int drawCalls = 0;
@@ -114,15 +123,21 @@ struct RenderDevice::Impl {
     ~Impl();
 
     bool relayout();
+    void drawView();
     void drawSprite(const Camera2D& camera, const WorldDraw& draw);
     void addWireLine(const Camera2D& camera, Vec2 from, Vec2 to, Color colour);
     void drawUi(const ScreenDraw& draw);
     void drawUi(const TextDraw& draw);
     bool outsideWindow(const SDL_FRect& rect) const;
+    bool coversWindow(const ScreenDraw& draw) const;
+    std::optional<std::size_t> lastOpaqueCover() const;
+    std::size_t drawBackdrop(std::size_t from);
+    Uint32 windowFormat() const;
 };
 
 RenderDevice::Impl::~Impl() {
     // Textures go before their renderer, the renderer before its window or surface.
+    backdrop.reset();
     texts.reset();
     textures.reset();
     if (view) {
@@ -166,6 +181,34 @@ bool RenderDevice::Impl::relayout() {
     SDL_SetTextureScaleMode(view, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
     return true;
+}
+
+// The world into its view, the view scaled up into the window, the wire over it.
+void RenderDevice::Impl::drawView() {
+    SDL_SetRenderTarget(renderer, view);
+    setDrawColour(renderer, clear);
+    SDL_RenderClear(renderer);
+    for (const WorldPass& pass : world) {
+        for (const WorldDraw& draw : pass.sprites) {
+            drawSprite(pass.camera, draw);
+        }
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    // The bars beside the view.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer);
+    const SDL_Rect shown{layout.offsetX(), layout.offsetY(), layout.viewWidth() * layout.scale(),
+                         layout.viewHeight() * layout.scale()};
+    SDL_RenderCopy(renderer, view, nullptr, &shown);
+    // Clipped to the world's view, so the wire never runs over the bars beside it.
+    SDL_RenderSetClipRect(renderer, &shown);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const WireLine& line : wire) {
+        setDrawColour(renderer, line.colour);
+        SDL_RenderDrawLineF(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
+        ++drawCalls;
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 void RenderDevice::Impl::drawSprite(const Camera2D& camera, const WorldDraw& draw) {
@@ -224,6 +267,74 @@ void RenderDevice::Impl::addWireLine(const Camera2D& camera, Vec2 from, Vec2 to,
 bool RenderDevice::Impl::outsideWindow(const SDL_FRect& rect) const {
     const Vec2 size = layout.windowSize();
     return outside(rect, size.x, size.y);
+}
+
+bool RenderDevice::Impl::coversWindow(const ScreenDraw& draw) const {
+    const SDL_FRect target = windowRect(layout, draw.rect);
+    const Vec2 size = layout.windowSize();
+    return !invisible(draw.color) && target.x <= 0.0f && target.y <= 0.0f &&
+           target.x + target.w >= size.x && target.y + target.h >= size.y;
+}
+
+// The last canvas draw that hides the whole window: the world and every canvas draw before it
+// cannot show.
+std::optional<std::size_t> RenderDevice::Impl::lastOpaqueCover() const {
+    for (std::size_t i = ui.size(); i-- > 0;) {
+        const auto* draw = std::get_if<ScreenDraw>(&ui[i]);
+        if (draw && colourByte(draw->color.a) == SDL_ALPHA_OPAQUE && coversWindow(*draw) &&
+            (!draw->sprite.valid() || textures->opaque(draw->sprite))) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Draws the window-covering layers from the opaque cover on, through the cache when they hold a
+// picture, and says where the rest of the canvas draws begin.
+std::size_t RenderDevice::Impl::drawBackdrop(std::size_t from) {
+    std::vector<ScreenDraw> layers;
+    for (std::size_t i = from; i < ui.size(); ++i) {
+        const auto* draw = std::get_if<ScreenDraw>(&ui[i]);
+        if (!draw || !coversWindow(*draw)) {
+            break;
+        }
+        layers.push_back(*draw);
+    }
+    if (std::none_of(layers.begin(), layers.end(),
+                     [](const ScreenDraw& layer) { return layer.sprite.valid(); })) {
+        return from;
+    }
+    const std::size_t after = from + layers.size();
+    const Vec2 size = layout.windowSize();
+    const auto width = static_cast<int>(size.x);
+    const auto height = static_cast<int>(size.y);
+    if (!backdrop->holds(layers, width, height)) {
+        SDL_Texture* into = backdrop->prepare(width, height, windowFormat());
+        if (!into) {
+            return from;
+        }
+        // Composing is not the frame's drawing: the frame issues the one copy.
+        const int issued = drawCalls;
+        SDL_SetRenderTarget(renderer, into);
+        for (const ScreenDraw& layer : layers) {
+            drawUi(layer);
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        drawCalls = issued;
+        backdrop->remember(std::move(layers));
+    }
+    SDL_RenderCopy(renderer, backdrop->texture(), nullptr, nullptr);
+    ++drawCalls;
+    return after;
+}
+
+Uint32 RenderDevice::Impl::windowFormat() const {
+    if (surface) {
+        return surface->format->format;
+    }
+    const Uint32 format =
+        window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_UNKNOWN);
+    return format != SDL_PIXELFORMAT_UNKNOWN ? format : kReadFormat;
 }
 
 void RenderDevice::Impl::drawUi(const ScreenDraw& draw) {
@@ -340,6 +451,7 @@ std::unique_ptr<RenderDevice> RenderDevice::createOffscreen(int width, int heigh
 std::unique_ptr<RenderDevice> RenderDevice::finishSetup(std::unique_ptr<Impl> impl) {
     impl->textures = std::make_unique<TextureStore>(impl->renderer);
     impl->texts = std::make_unique<FontTextCache>(impl->renderer);
+    impl->backdrop = std::make_unique<BackdropCache>(impl->renderer);
     if (!impl->relayout()) {
         return fail("cannot make the world view");
     }
@@ -361,27 +473,18 @@ Vec2 RenderDevice::textureSize(TextureId texture) const {
 
 void RenderDevice::beginFrame(Color clear) {
     impl_->relayout();
+    impl_->clear = clear;
+    impl_->world.clear();
     impl_->wire.clear();
     impl_->ui.clear();
     impl_->drawCalls = 0;
-    SDL_Renderer* renderer = impl_->renderer;
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer);
-    SDL_SetRenderTarget(renderer, impl_->view);
-    SDL_SetRenderDrawColor(renderer, colourByte(clear.r), colourByte(clear.g), colourByte(clear.b),
-                           colourByte(clear.a));
-    SDL_RenderClear(renderer);
 }
 
 void RenderDevice::drawWorld(const Camera2D& camera, std::vector<WorldDraw>& sprites) {
     std::stable_sort(sprites.begin(), sprites.end(), [](const WorldDraw& a, const WorldDraw& b) {
         return a.sortingOrder < b.sortingOrder;
     });
-    SDL_SetRenderTarget(impl_->renderer, impl_->view);
-    for (const WorldDraw& draw : sprites) {
-        impl_->drawSprite(camera, draw);
-    }
+    impl_->world.push_back({camera, sprites});
 }
 
 void RenderDevice::drawWire(const Camera2D& camera, const DebugShapes& shapes) {
@@ -410,23 +513,17 @@ void RenderDevice::drawText(const TextDraw& draw) {
 
 void RenderDevice::endFrame() {
     SDL_Renderer* renderer = impl_->renderer;
-    const ViewScaler& layout = impl_->layout;
     SDL_SetRenderTarget(renderer, nullptr);
-    const SDL_Rect shown{layout.offsetX(), layout.offsetY(), layout.viewWidth() * layout.scale(),
-                         layout.viewHeight() * layout.scale()};
-    SDL_RenderCopy(renderer, impl_->view, nullptr, &shown);
-    // Clipped to the world's view, so the wire never runs over the bars beside it.
-    SDL_RenderSetClipRect(renderer, &shown);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    for (const Impl::WireLine& line : impl_->wire) {
-        setDrawColour(renderer, line.colour);
-        SDL_RenderDrawLineF(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
-        ++impl_->drawCalls;
+    // Under a canvas layer that hides the whole window, neither the world nor the bars can show.
+    const std::optional<std::size_t> cover = impl_->lastOpaqueCover();
+    if (!cover) {
+        impl_->drawView();
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    impl_->world.clear();
     impl_->wire.clear();
-    for (const auto& draw : impl_->ui) {
-        std::visit([this](const auto& each) { impl_->drawUi(each); }, draw);
+    const std::size_t first = cover ? impl_->drawBackdrop(*cover) : 0;
+    for (std::size_t i = first; i < impl_->ui.size(); ++i) {
+        std::visit([this](const auto& each) { impl_->drawUi(each); }, impl_->ui[i]);
     }
     impl_->ui.clear();
     SDL_RenderPresent(renderer);

@@ -19,7 +19,8 @@ namespace sky {
 // The one place pixels are drawn. Each frame: beginFrame, any number of drawWorld, drawWire,
 // drawScreen and drawText calls, then endFrame. The world goes into a low-resolution view scaled
 // up by a whole number; wire shapes go over it and UI on top of both at window resolution, in the
-// order they were given, whatever order the calls came in.
+// order they were given, whatever order the calls came in. Everything is drawn at endFrame, so
+// that a canvas layer hiding the whole window leaves the world and whatever lies under it undrawn.
 class RenderDevice {
 public:
     // SDL opens no window wider or taller than this; the offscreen screen keeps to the same.
@@ -44,7 +45,7 @@ public:
     Vec2 textureSize(TextureId texture) const; // pixels; zero for an unknown texture
 
     void beginFrame(Color clear);
-    // Sorts the sprites by sortingOrder, keeping submission order among equals, then draws them.
+    // Sorts the sprites by sortingOrder, keeping submission order among equals, and keeps them.
     void drawWorld(const Camera2D& camera, std::vector<WorldDraw>& sprites);
     // One window pixel wide, so the overlay stays thin at any scale.
     void drawWire(const Camera2D& camera, const DebugShapes& shapes);
@@ -53,7 +54,8 @@ public:
     void endFrame(); // presents
     // SDL draw calls the last frame's content issued: sprites, fills, pictures, texts and wire
     // lines; the frame's clears and the view's upscale are not counted. Whatever cannot show
-    // (alpha 0, wholly outside the view or the window) issues none.
+    // (alpha 0, wholly outside the view or the window, under a layer hiding the window) issues
+    // none; window-covering layers over an opaque one are one copy of their composed picture.
     int drawCalls() const;
 
     // Frames per second of the display the window is on; 0 when unknown or offscreen.

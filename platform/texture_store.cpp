@@ -13,6 +13,23 @@ namespace {
 // 0xRRGGBBAA in one 32-bit word, the layout createTexture takes and the silhouette edits.
 constexpr Uint32 kStoredFormat = SDL_PIXELFORMAT_RGBA8888;
 constexpr Uint32 kColourBits = 0xFFFFFF00u;
+constexpr Uint32 kAlphaBits = 0x000000FFu;
+
+bool everyPixelOpaque(const SDL_Surface* pixels, int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > pixels->w || y + h > pixels->h) {
+        return false;
+    }
+    for (int row = y; row < y + h; ++row) {
+        const auto* line = reinterpret_cast<const Uint32*>(
+            static_cast<const unsigned char*>(pixels->pixels) + row * pixels->pitch);
+        for (int column = x; column < x + w; ++column) {
+            if ((line[column] & kAlphaBits) != kAlphaBits) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -119,6 +136,20 @@ SDL_Texture* TextureStore::texture(TextureId id, Material material) {
         SDL_FreeSurface(white);
     }
     return entry->flashWhite ? entry->flashWhite : entry->normal;
+}
+
+bool TextureStore::opaque(const Sprite& sprite) {
+    if (!known(sprite.texture)) {
+        return false;
+    }
+    const Region region{sprite.texture.value, sprite.x, sprite.y, sprite.w, sprite.h};
+    if (const auto found = opaqueRegions_.find(region); found != opaqueRegions_.end()) {
+        return found->second;
+    }
+    const bool result = everyPixelOpaque(entries_[sprite.texture.value - 1].pixels, sprite.x,
+                                         sprite.y, sprite.w, sprite.h);
+    opaqueRegions_.emplace(region, result);
+    return result;
 }
 
 } // namespace sky

@@ -2,10 +2,13 @@
 
 #include "platform/math.hpp"
 #include "platform/render_world_draw.hpp"
+#include "platform/sprite.hpp"
 #include "platform/texture_id.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +32,9 @@ public:
     Vec2 size(TextureId id) const;
     // Nothing for an unknown id.
     SDL_Texture* texture(TextureId id, Material material);
+    // Whether every pixel of the sprite's region is fully opaque; false for an unknown texture.
+    // Read from the kept pixels once per region.
+    bool opaque(const Sprite& sprite);
 
 private:
     struct Entry {
@@ -44,6 +50,8 @@ private:
     SDL_Renderer* renderer_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, TextureId> byPath_;
+    using Region = std::tuple<std::uint32_t, int, int, int, int>;
+    std::map<Region, bool> opaqueRegions_;
 };
 
 } // namespace sky

@@ -212,5 +212,132 @@ TEST_P(UiCullingTest, ACanvasPartIsDrawnOnlyWhereItCanShow) {
 INSTANTIATE_TEST_SUITE_P(Cases, UiCullingTest, ::testing::ValuesIn(kUiCases),
                          [](const auto& each) { return std::string(each.param.name); });
 
+// A canvas layer that hides the whole window hides the world and every canvas part drawn before
+// it; window-sized layers stacked over an opaque one (a menu's sky and hills) reach the frame as
+// one copy. Straight through the device, in a 1280x720 window.
+struct Layers {
+    Sprite opaque;     // every pixel opaque
+    Sprite seeThrough; // one pixel of two clear
+    Sprite tile;       // the world's
+};
+
+struct CoverCase {
+    const char* name;
+    std::function<void(RenderDevice&, const Layers&)> draw;
+    int calls;
+};
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+constexpr Rect kWindow{0, 0, kWindowWidth, kWindowHeight};
+constexpr Rect kButton{600, 320, 80, 80};
+
+void drawTile(RenderDevice& device, const Layers& art) {
+    std::vector<WorldDraw> draws{placed(art.tile, {})};
+    device.drawWorld(Camera2D{}, draws);
+}
+
+// The world's tile and a button, then whatever is drawn over them.
+void overTileAndButton(RenderDevice& device, const Layers& art, const ScreenDraw& layer) {
+    drawTile(device, art);
+    device.drawScreen({art.opaque, kButton, Color::white()});
+    device.drawScreen(layer);
+}
+
+ScreenDraw layer(const Sprite& sprite, Rect rect = kWindow, float alpha = 1.0f) {
+    Color colour = Color::white();
+    colour.a = alpha;
+    return {sprite, rect, colour};
+}
+
+const CoverCase kCoverCases[] = {
+    {"AnOpaquePictureHidesWhatIsUnder",
+     [](RenderDevice& d, const Layers& a) { overTileAndButton(d, a, layer(a.opaque)); }, 1},
+    {"AnOpaqueFillHidesWhatIsUnder",
+     [](RenderDevice& d, const Layers& a) { overTileAndButton(d, a, layer(Sprite{})); }, 1},
+    {"ALargerOpaquePictureHidesWhatIsUnder",
+     [](RenderDevice& d, const Layers& a) {
+         overTileAndButton(d, a, layer(a.opaque, {-40, -300, 1400, 1100}));
+     },
+     1},
+    {"ASeeThroughPictureHidesNothing",
+     [](RenderDevice& d, const Layers& a) { overTileAndButton(d, a, layer(a.seeThrough)); }, 3},
+    {"AFadedPictureHidesNothing",
+     [](RenderDevice& d, const Layers& a) {
+         overTileAndButton(d, a, layer(a.opaque, kWindow, 0.5f));
+     },
+     3},
+    {"APictureAPixelShortOfTheRightHidesNothing",
+     [](RenderDevice& d, const Layers& a) {
+         overTileAndButton(d, a, layer(a.opaque, {0, 0, kWindowWidth - 1, kWindowHeight}));
+     },
+     3},
+    {"APictureAPixelBelowTheTopHidesNothing",
+     [](RenderDevice& d, const Layers& a) {
+         overTileAndButton(d, a, layer(a.opaque, {0, 1, kWindowWidth, kWindowHeight}));
+     },
+     3},
+    {"LayersOverAnOpaqueOneAreOneCopy",
+     [](RenderDevice& d, const Layers& a) {
+         drawTile(d, a);
+         d.drawScreen(layer(a.opaque));
+         d.drawScreen(layer(a.seeThrough));
+         d.drawScreen(layer(a.seeThrough, {-100, -100, 1480, 920}));
+     },
+     1},
+    {"AFadingOverlayOnTheLayersIsOneOfThem",
+     [](RenderDevice& d, const Layers& a) {
+         d.drawScreen(layer(a.opaque));
+         d.drawScreen(layer(a.seeThrough));
+         d.drawScreen(layer(Sprite{}, kWindow, 0.5f));
+     },
+     1},
+    {"WhatFollowsTheLayersIsDrawnOverThem",
+     [](RenderDevice& d, const Layers& a) {
+         d.drawScreen(layer(a.opaque));
+         d.drawScreen(layer(a.seeThrough));
+         d.drawScreen(layer(a.opaque, kButton));
+         d.drawText({"Ok", kButton, TextDraw::kDefaultPointSize, Color::white()});
+         d.drawScreen(layer(a.seeThrough));
+     },
+     4},
+    {"OnlyTheLastCoverCounts",
+     [](RenderDevice& d, const Layers& a) {
+         d.drawScreen(layer(a.opaque));
+         d.drawScreen(layer(a.seeThrough));
+         d.drawScreen(layer(a.opaque, kButton));
+         d.drawScreen(layer(Sprite{}));
+         d.drawScreen(layer(a.opaque, kButton));
+     },
+     2},
+};
+
+class CoverCullingTest : public ::testing::TestWithParam<CoverCase> {};
+
+TEST_P(CoverCullingTest, WhatAWindowCoveringLayerHidesIsNotDrawn) {
+    std::unique_ptr<RenderDevice> device =
+        RenderDevice::createOffscreen(kWindowWidth, kWindowHeight);
+    ASSERT_NE(device, nullptr);
+    const auto made = [&device](int w, const std::vector<std::uint32_t>& rgba) {
+        Sprite sprite;
+        sprite.texture = device->createTexture(w, 1, rgba);
+        sprite.w = w;
+        sprite.h = 1;
+        return sprite;
+    };
+    Layers art{made(1, {0xFF0000FFu}), made(2, {0x00FF00FFu, 0x00000000u}), {}};
+    art.tile = made(1, {0x0000FFFFu});
+    // Twice: the second frame draws from whatever the first one kept.
+    for (int frame = 0; frame < 2; ++frame) {
+        device->beginFrame(Color::black());
+        GetParam().draw(*device, art);
+        device->endFrame();
+        EXPECT_EQ(device->drawCalls(), GetParam().calls) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoverCullingTest, ::testing::ValuesIn(kCoverCases),
+                         [](const auto& each) { return std::string(each.param.name); });
+
 } // namespace
 } // namespace sky

@@ -285,6 +285,55 @@ TEST_F(RenderDeviceTest, UiGoesOverTheWorldInCanvasPoints) {
     EXPECT_EQ(count(kBlue), 1920 * 1080 - 150 * 75);
 }
 
+// Window-covering layers over an opaque one are composed once and kept: each frame's change to a
+// layer shows at once, and what follows them is drawn over them.
+TEST_F(RenderDeviceTest, WindowCoveringLayersShowEveryChangeAtOnce) {
+    open(1280, 720);
+    const Sprite red = sprite(1, 1, {kRed});
+    // Wider than the window and drawn at their own size, so that each half ends on a known pixel.
+    constexpr int kWide = 1600;
+    const auto halves = [this](std::uint32_t left, std::uint32_t right) {
+        std::vector<std::uint32_t> rgba(static_cast<std::size_t>(kWide) * 720);
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<int>(i % kWide) < kWide / 2 ? left : right;
+        }
+        return sprite(kWide, 720, rgba);
+    };
+    const Sprite greenLeft = halves(kGreen, kClear);
+    const Sprite greenRight = halves(kClear, kGreen);
+    const Sprite blue = sprite(1, 1, {kBlue});
+    const Rect window{0, 0, 1280, 720};
+    const Rect wide{0, 0, kWide, 720};
+    struct Frame {
+        const char* what;
+        ScreenDraw top;
+        PixelRect green;
+    };
+    const Frame frames[] = {
+        {"first", {greenLeft, wide, Color::white()}, {0, 0, 800, 720}},
+        {"the same again", {greenLeft, wide, Color::white()}, {0, 0, 800, 720}},
+        {"moved", {greenLeft, {-320, 0, kWide, 720}, Color::white()}, {0, 0, 480, 720}},
+        {"another picture", {greenRight, wide, Color::white()}, {800, 0, 480, 720}},
+        {"faded out", {greenRight, wide, Color::black(0.0f)}, {0, 0, 0, 0}},
+    };
+    for (const Frame& f : frames) {
+        device->beginFrame(Color::black());
+        device->drawScreen({blue, {0, 0, 100, 100}, Color::white()}); // hidden under the layers
+        device->drawScreen({red, window, Color::white()});
+        device->drawScreen(f.top);
+        present();
+        EXPECT_TRUE(exactly(kGreen, f.green)) << f.what;
+        EXPECT_EQ(count(kRed), 1280 * 720 - f.green.w * f.green.h) << f.what;
+    }
+    device->beginFrame(Color::black());
+    device->drawScreen({red, window, Color::white()});
+    device->drawScreen({greenLeft, wide, Color::white()});
+    device->drawScreen({blue, {900, 100, 50, 50}, Color::white()});
+    present();
+    EXPECT_TRUE(exactly(kBlue, {900, 100, 50, 50}));
+    EXPECT_TRUE(exactly(kGreen, {0, 0, 800, 720}));
+}
+
 TEST_F(RenderDeviceTest, PngTexturesLoadThroughTheAssetFolderOnce) {
     open(480, 270);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "render_png_test";
