@@ -3,6 +3,7 @@
 #include "platform/backdrop_cache.hpp"
 #include "platform/font_text_cache.hpp"
 #include "platform/render_colour.hpp"
+#include "platform/render_driver_choice.hpp"
 #include "platform/texture_store.hpp"
 #include "platform/view_scaler.hpp"
 
@@ -416,6 +417,7 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindow(const std::string& titl
         return fail("cannot open a window");
     }
     impl->fullscreen = fullscreen;
+    preferSoftwareDrawingWithoutGraphicsCard();
     // Drivers without vsync still draw; the game's own frame pacing covers them.
     impl->renderer = SDL_CreateRenderer(impl->window, kFirstRenderDriver,
                                         SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
