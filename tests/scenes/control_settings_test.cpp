@@ -131,9 +131,11 @@ TEST(ControlSettingsScreen, LeavingTheScreenEndsTheWait) {
     menu.stepSeconds(kSettle);
     menu.tapButton("BindJump");
     menu.tapButton("SettingsBack");
-    menu.stepSeconds(kSettle);
+    // Still fading out: a key now is the start screen's, not the row's.
+    menu.step();
     EXPECT_FALSE(menu.world.input().capturing());
     pressPhysical(menu, "x");
+    menu.stepSeconds(kSettle);
     EXPECT_EQ(menu.world.input().bindings(), ControlBindings{});
 }
 
