@@ -11,6 +11,7 @@
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
 #include "progress/saved_facts.hpp"
+#include "progress/saved_settings.hpp"
 
 #include <exception>
 
@@ -97,7 +98,8 @@ void EnemyHealth::HitAnimation() {
         }
         world().destroy(particles, kParticlesLifetime);
     }
-    if (sprite) {
+    // The white flash can be switched off for players whom it troubles.
+    if (sprite && progress::hitFlashOn(world().prefs())) {
         sprite->material = hitMaterial;
     }
     startRoutine(hitDelay());

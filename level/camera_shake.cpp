@@ -1,6 +1,7 @@
 #include "level/camera_shake.hpp"
 
 #include "platform/world.hpp"
+#include "progress/saved_settings.hpp"
 
 namespace sky {
 namespace {
@@ -18,7 +19,10 @@ Routine CameraShake::Shake(float duration, float magnitude) {
 Routine CameraShake::shakeCamera(World& world, GameObject::Id camera, float duration,
                                  float magnitude) {
     GameObject* target = world.object(camera);
-    if (!target) {
+    // Switched off for players whom the shaking troubles; the hit still counts in full. A world
+    // without a store shakes, as a fresh install does.
+    const bool switchedOff = world.hasPrefs() && !progress::cameraShakeOn(world.prefs());
+    if (!target || switchedOff) {
         co_return;
     }
     const Vec2 rest = target->transform().position();

@@ -12,6 +12,7 @@ class CameraShake : public Component {
 public:
     // A new shake, not yet running: each frame it puts the camera within `magnitude` of where it
     // stood when the shake began, and puts it back there after `duration` seconds of game time.
+    // With the camera shake switched off in the settings it does nothing.
     Routine Shake(float duration, float magnitude);
 
 private:

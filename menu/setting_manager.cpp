@@ -6,6 +6,7 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_settings.hpp"
 
 namespace sky {
 namespace {
@@ -25,6 +26,7 @@ void SettingManager::start() {
     Preferences& prefs = world().prefs();
     showMusic(prefs.GetInt(progress::kMusic) != kOff);
     showSound(prefs.GetInt(progress::kSound) != kOff);
+    showComfort();
 }
 
 void SettingManager::MusicManager() {
@@ -48,6 +50,35 @@ void SettingManager::SoundManager() {
     world().prefs().SetInt(progress::kSound, now);
     showSound(now == kOn);
     world().events().emit("setting", {{"name", progress::kSound}, {"value", now}});
+}
+
+void SettingManager::ShakeManager() {
+    flipComfort(progress::kCameraShakeOff);
+}
+
+void SettingManager::FlashManager() {
+    flipComfort(progress::kHitFlashOff);
+}
+
+void SettingManager::flipComfort(const char* offKey) {
+    if (sound) {
+        sound->button();
+    }
+    // The key says "off": any value but exactly 1 reads as on, so the press switches it off.
+    const int now = flipped(world().prefs().GetInt(offKey));
+    world().prefs().SetInt(offKey, now);
+    showComfort();
+    world().events().emit("setting", {{"name", offKey}, {"value", now}});
+}
+
+void SettingManager::showComfort() {
+    const Preferences& prefs = world().prefs();
+    if (shakeText) {
+        shakeText->text = progress::cameraShakeOn(prefs) ? "Camera shake ON" : "Camera shake OFF";
+    }
+    if (flashText) {
+        flashText->text = progress::hitFlashOn(prefs) ? "Hit flash ON" : "Hit flash OFF";
+    }
 }
 
 void SettingManager::showMusic(bool on) {

@@ -173,6 +173,90 @@ void Input::setAxisSource(std::string_view axis, Device from, float value) {
     }
 }
 
+void Input::setPhysicalKey(std::string_view key, bool down) {
+    std::optional<std::string_view> drives;
+    if (const std::optional<Action> action = bindings_.actionOfKey(key)) {
+        drives = ControlBindings::actionName(*action);
+    } else if (!ControlBindings::defaultKey(key)) {
+        drives = kKeyNames[keyIndex(key)];
+    }
+    setPhysical({Device::KeyboardMouse, std::string(key)}, down, drives);
+}
+
+void Input::setPadButton(std::string_view button, bool down) {
+    std::optional<std::string_view> drives;
+    if (const std::optional<Action> action = bindings_.actionOfPadButton(button)) {
+        drives = ControlBindings::actionName(*action);
+    } else if (!ControlBindings::defaultPadButton(button)) {
+        drives = ControlBindings::padKeyName(button);
+    }
+    setPhysical({Device::Gamepad, std::string(button)}, down, drives);
+}
+
+void Input::setPhysical(const PhysicalPress& press, bool down,
+                        std::optional<std::string_view> drives) {
+    const auto held =
+        std::find_if(physicalHolds_.begin(), physicalHolds_.end(), [&press](const PhysicalHold& h) {
+            return h.press.device == press.device && h.press.name == press.name;
+        });
+    if (!down) {
+        if (held != physicalHolds_.end()) {
+            const PhysicalHold was = *held;
+            physicalHolds_.erase(held);
+            if (!was.drives.empty()) {
+                setKey(was.drives, false, was.press.device);
+            }
+        }
+        return;
+    }
+    if (held != physicalHolds_.end()) {
+        return;
+    }
+    if (capture_ == Capture::Waiting) {
+        noteDevice(press.device);
+        captured_ = press;
+        capture_ = Capture::Caught;
+        return;
+    }
+    if (capture_ == Capture::Caught) {
+        return;
+    }
+    physicalHolds_.push_back({press, drives.value_or(std::string_view{})});
+    if (drives) {
+        setKey(*drives, true, press.device);
+    } else {
+        noteDevice(press.device);
+    }
+}
+
+void Input::releasePadButtons() {
+    std::vector<PhysicalHold> pads;
+    for (const PhysicalHold& h : physicalHolds_) {
+        if (h.press.device == Device::Gamepad) {
+            pads.push_back(h);
+        }
+    }
+    for (const PhysicalHold& h : pads) {
+        setPhysical(h.press, false, std::nullopt);
+    }
+}
+
+void Input::startCapture() {
+    capture_ = Capture::Waiting;
+}
+
+void Input::stopCapture() {
+    capture_ = Capture::Off;
+}
+
+std::optional<Input::PhysicalPress> Input::takeCapture() {
+    if (capture_ != Capture::Caught) {
+        return std::nullopt;
+    }
+    capture_ = Capture::Off;
+    return captured_;
+}
+
 void Input::pointerDown(int id, Vec2 window) {
     noteDevice(id == kMouseId ? Device::KeyboardMouse : Device::Touch);
     Pointer& pointer = findOrAddPointer(id);
@@ -207,6 +291,7 @@ void Input::pointerUp(int id, Vec2 window) {
 }
 
 void Input::releaseAll() {
+    physicalHolds_.clear();
     for (Control& control : keys_) {
         release(control);
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/control_bindings.hpp"
 #include "platform/math.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct Pointer {
 // Key names: "space", "escape", "return", "backspace", "f11", "left", "right", "up", "down",
 // "left ctrl", "left alt" and "a".."z". "Fire1" follows "left ctrl" and "j", "Fire2" follows
 // "left alt" and "k"; the axes follow the arrows and WASD plus each device's analogue source.
+//
+// These names are the actions: the physical keyboard and gamepads reach them through the
+// ControlBindings (setPhysicalKey, setPadButton), everything else (replays, the demo player,
+// tests) holds them by name with setKey and setButton, whatever the player has rebound.
 class Input {
 public:
     static constexpr int kMouseId = -1;
@@ -57,6 +63,29 @@ public:
     // release the keyboard's space bar.
     void setKey(std::string_view key, bool down, Device from = Device::KeyboardMouse);
     void setButton(std::string_view button, bool down, Device from = Device::KeyboardMouse);
+    // The keyboard and the gamepads: a key by the Input name of its place on the keyboard, a pad
+    // button by its ControlBindings name. It holds what the bindings make of it when it goes
+    // down, and lets that go when it comes up, even if the bindings changed in between. A key
+    // another action took from it drives nothing.
+    void setPhysicalKey(std::string_view key, bool down);
+    void setPadButton(std::string_view button, bool down);
+    // A pad unplugged mid-press sends no button-up.
+    void releasePadButtons();
+    const ControlBindings& bindings() const { return bindings_; }
+    void setBindings(const ControlBindings& bindings) { bindings_ = bindings; }
+
+    // The settings' "press a key" wait: from startCapture() until a physical key or pad button
+    // goes down, presses drive nothing (the Escape that is being bound must not also go back);
+    // that press is then kept for takeCapture(), which ends the wait. Releases still act.
+    struct PhysicalPress {
+        Device device = Device::KeyboardMouse;
+        std::string name;
+    };
+    void startCapture();
+    void stopCapture();
+    bool capturing() const { return capture_ != Capture::Off; }
+    std::optional<PhysicalPress> takeCapture();
+
     // One analogue value in -1..1 per axis and device, kept apart from the digital keys.
     void setAxisSource(std::string_view axis, Device from, float value);
     void pointerDown(int id, Vec2 window);
@@ -82,6 +111,13 @@ private:
         bool held() const { return holders != 0; }
     };
 
+    enum class Capture { Off, Waiting, Caught };
+    struct PhysicalHold {
+        PhysicalPress press;
+        std::string_view drives; // the Input key it holds, if any
+    };
+
+    void setPhysical(const PhysicalPress& press, bool down, std::optional<std::string_view> drives);
     static void hold(Control& control, std::uint8_t holder, bool down);
     static void release(Control& control);
     bool keyHeld(std::string_view key) const;
@@ -93,6 +129,10 @@ private:
     std::array<Control, kButtonCount> buttons_{};
     std::array<std::array<float, kDeviceCount>, kAxisCount> analogue_{};
     std::vector<Pointer> pointers_;
+    ControlBindings bindings_;
+    std::vector<PhysicalHold> physicalHolds_;
+    Capture capture_ = Capture::Off;
+    PhysicalPress captured_;
     Device lastDevice_ = Device::KeyboardMouse;
 };
 

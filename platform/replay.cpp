@@ -273,6 +273,8 @@ void Replay::finish(std::int64_t frame) {
     }
 }
 
+// The words are actions held by Input's names, below the player's rebinding of the keys, so a
+// replay plays the same whatever the settings hold.
 void applyReplayInputs(const ReplayInputs& now, const ReplayInputs& before, Input& input) {
     for (const Flag& flag : kFlags) {
         const bool held = now.*flag.member;

@@ -12,12 +12,11 @@ struct KeyBinding {
     SDL_Scancode code;
     std::string_view name;
 };
+// The keys the player may bind, by their place on the keyboard.
 constexpr auto kKeys = std::to_array<KeyBinding>({
     {SDL_SCANCODE_SPACE, "space"},
     {SDL_SCANCODE_ESCAPE, "escape"},
-    {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back key, once SdlInput has taken it
     {SDL_SCANCODE_RETURN, "return"},
-    {SDL_SCANCODE_KP_ENTER, "return"},
     {SDL_SCANCODE_BACKSPACE, "backspace"},
     {SDL_SCANCODE_F11, "f11"},
     {SDL_SCANCODE_LEFT, "left"},
@@ -27,40 +26,47 @@ constexpr auto kKeys = std::to_array<KeyBinding>({
     {SDL_SCANCODE_LCTRL, "left ctrl"},
     {SDL_SCANCODE_LALT, "left alt"},
 });
+// Keys that mean one thing however the controls are bound.
+constexpr auto kFixedKeys = std::to_array<KeyBinding>({
+    {SDL_SCANCODE_AC_BACK, "escape"}, // Android's back key, once SdlInput has taken it
+    {SDL_SCANCODE_KP_ENTER, "return"},
+});
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+
+template <std::size_t N>
+std::optional<std::string_view> nameIn(const std::array<KeyBinding, N>& keys, SDL_Scancode code) {
+    const auto it = std::find_if(keys.begin(), keys.end(),
+                                 [code](const KeyBinding& k) { return k.code == code; });
+    return it == keys.end() ? std::nullopt : std::optional(it->name);
+}
 
 std::optional<std::string_view> keyName(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
         return kLetters.substr(static_cast<std::size_t>(code - SDL_SCANCODE_A), 1);
     }
-    const auto it = std::find_if(kKeys.begin(), kKeys.end(),
-                                 [code](const KeyBinding& k) { return k.code == code; });
-    return it == kKeys.end() ? std::nullopt : std::optional(it->name);
+    return nameIn(kKeys, code);
 }
 
 struct PadBinding {
     SDL_GameControllerButton button;
-    std::string_view name;
-    bool isButton; // else a key
+    std::string_view name; // as ControlBindings names it
 };
 constexpr auto kPadButtons = std::to_array<PadBinding>({
-    {SDL_CONTROLLER_BUTTON_A, "space", false},
-    {SDL_CONTROLLER_BUTTON_START, "escape", false},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left", false},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right", false},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, "up", false},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "down", false},
-    {SDL_CONTROLLER_BUTTON_X, "Fire1", true},
-    {SDL_CONTROLLER_BUTTON_B, "Fire2", true},
+    {SDL_CONTROLLER_BUTTON_A, "a"},
+    {SDL_CONTROLLER_BUTTON_B, "b"},
+    {SDL_CONTROLLER_BUTTON_X, "x"},
+    {SDL_CONTROLLER_BUTTON_Y, "y"},
+    {SDL_CONTROLLER_BUTTON_BACK, "back"},
+    {SDL_CONTROLLER_BUTTON_START, "start"},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "left stick"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "right stick"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "left shoulder"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "right shoulder"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "dpad up"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "dpad down"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "dpad left"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "dpad right"},
 });
-
-void applyPad(Input& input, const PadBinding& binding, bool down) {
-    if (binding.isButton) {
-        input.setButton(binding.name, down, Device::Gamepad);
-    } else {
-        input.setKey(binding.name, down, Device::Gamepad);
-    }
-}
 
 constexpr float kAxisFullScale = 32767.0f;
 
@@ -119,14 +125,21 @@ bool SdlInput::handle(const SDL_Event& event, Vec2 windowSize) {
 }
 
 bool SdlInput::handleKey(const SDL_KeyboardEvent& key) {
+    const std::optional<std::string_view> fixed = nameIn(kFixedKeys, key.keysym.scancode);
     const std::optional<std::string_view> name = keyName(key.keysym.scancode);
-    if (!name) {
+    if (!fixed && !name) {
         return false;
     }
     // Repeats come while a key stays down; after focus loss released it they must not press it
     // again, only a fresh press does.
-    if (key.repeat == 0) {
-        input_.setKey(*name, key.type == SDL_KEYDOWN);
+    if (key.repeat != 0) {
+        return true;
+    }
+    const bool down = key.type == SDL_KEYDOWN;
+    if (fixed) {
+        input_.setKey(*fixed, down);
+    } else {
+        input_.setPhysicalKey(*name, down);
     }
     return true;
 }
@@ -188,10 +201,7 @@ bool SdlInput::handleControllerRemoved(SDL_JoystickID instance) {
     }
     SDL_GameControllerClose(it->second);
     controllers_.erase(it);
-    // A pad unplugged mid-press sends no button-up.
-    for (const PadBinding& binding : kPadButtons) {
-        applyPad(input_, binding, false);
-    }
+    input_.releasePadButtons();
     input_.setAxisSource("Horizontal", Device::Gamepad, 0.0f);
     input_.setAxisSource("Vertical", Device::Gamepad, 0.0f);
     return true;
@@ -203,7 +213,7 @@ bool SdlInput::handleControllerButton(SDL_GameControllerButton button, bool down
     if (it == kPadButtons.end()) {
         return false;
     }
-    applyPad(input_, *it, down);
+    input_.setPadButton(it->name, down);
     return true;
 }
 

@@ -22,6 +22,9 @@ inline constexpr const char* kChests = "chests";                     // int, lif
 inline constexpr const char* kKilledEnemies = "Killed enemies";      // int, lifetime
 inline constexpr const char* kCurrentLevel = "Current level";        // int level number
 inline constexpr const char* kTotalCards = "Total cards";            // int
+// Comfort switches; absent means on, as a fresh install has them.
+inline constexpr const char* kCameraShakeOff = "Camera shake off"; // int 0/1
+inline constexpr const char* kHitFlashOff = "Hit flash off";       // int 0/1
 
 // Composed keys; numbers are plain decimal.
 inline std::string levelUnlockKey(int level) {
@@ -41,6 +44,14 @@ inline std::string achievementKey(int flag) {
 }
 inline std::string enemyKey(int kind) {
     return "Enemy " + std::to_string(kind);
+}
+// The key and the pad button bound to an action (int, see saved_settings.hpp), by the action's
+// name as the settings show it: "Key Jump", "Pad Jump".
+inline std::string controlKeyKey(const std::string& action) {
+    return "Key " + action;
+}
+inline std::string controlPadKey(const std::string& action) {
+    return "Pad " + action;
 }
 
 inline constexpr int kFirstRunDone = 1; // the value of kFirstRun once the first run is over

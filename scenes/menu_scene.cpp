@@ -6,6 +6,7 @@
 #include "menu/achievements_script.hpp"
 #include "menu/ads_manager.hpp"
 #include "menu/cards.hpp"
+#include "menu/control_settings.hpp"
 #include "menu/credit_script.hpp"
 #include "menu/data_manager.hpp"
 #include "menu/enemies_cards.hpp"
@@ -30,12 +31,14 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/saved_settings.hpp"
 #include "rules/tags.hpp"
 #include "scenes/sound_clips.hpp"
 #include "scenes/ui_kit.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -352,25 +355,61 @@ void addSettings(World& world, MenuManager& menu, GameObject& canvas, const Soun
     auto& settings = o.addComponent<SettingManager>();
     settings.Music = sounds.music;
     settings.sound = sounds.cues;
-    const Vec2 wide{420.0f, 70.0f};
-    Button& music = wideButton(world, o, "MusicToggle", "", {kCentre, {0.0f, -150.0f}, wide},
-                               [&settings] { settings.MusicManager(); });
-    settings.musicText = music.gameObject().getComponentInChildren<Text>();
-    Button& sound = wideButton(world, o, "SoundToggle", "", {kCentre, {0.0f, -60.0f}, wide},
-                               [&settings] { settings.SoundManager(); });
-    settings.soundText = sound.gameObject().getComponentInChildren<Text>();
+    // The switches on the left, the controls on the right, row by row.
+    constexpr float kRowPitch = 74.0f;
+    constexpr float kFirstRow = -222.0f;
+    const auto row = [](int n) { return kFirstRow + static_cast<float>(n) * kRowPitch; };
+    const Vec2 wide{420.0f, 60.0f};
+    constexpr float kSwitchesX = -300.0f;
+    const auto switchButton = [&](const std::string& name, const std::string& caption, int n,
+                                  std::function<void()> action) -> Button& {
+        return wideButton(world, o, name, caption, {kCentre, {kSwitchesX, row(n)}, wide},
+                          std::move(action));
+    };
+    const auto captionOf = [](Button& b) { return b.gameObject().getComponentInChildren<Text>(); };
+    settings.musicText =
+        captionOf(switchButton("MusicToggle", "", 0, [&settings] { settings.MusicManager(); }));
+    settings.soundText =
+        captionOf(switchButton("SoundToggle", "", 1, [&settings] { settings.SoundManager(); }));
+    settings.shakeText =
+        captionOf(switchButton("ShakeToggle", "", 2, [&settings] { settings.ShakeManager(); }));
+    settings.flashText =
+        captionOf(switchButton("FlashToggle", "", 3, [&settings] { settings.FlashManager(); }));
     // The banner is the one advert a player may ask for; this shows or hides it.
     auto bannerShown = std::make_shared<bool>(false);
-    wideButton(world, o, "BannerToggle", "Banner", {kCentre, {0.0f, 30.0f}, wide},
-               [&ads, bannerShown, cues = sounds.cues] {
-                   cues->button();
-                   *bannerShown = !*bannerShown;
-                   *bannerShown ? ads.ShowBanner() : ads.HideBanner();
-               });
-    wideButton(world, o, "Reset", "Reset progress", {kCentre, {0.0f, 120.0f}, wide},
-               [&data] { data.ShowQuestionBox(); });
-    wideButton(world, o, "CreditsButton", "Credits", {kCentre, {0.0f, 210.0f}, wide},
-               [&menu] { menu.ShowCredits(); });
+    switchButton("BannerToggle", "Banner", 4, [&ads, bannerShown, cues = sounds.cues] {
+        cues->button();
+        *bannerShown = !*bannerShown;
+        *bannerShown ? ads.ShowBanner() : ads.HideBanner();
+    });
+    switchButton("Reset", "Reset progress", 5, [&data] { data.ShowQuestionBox(); });
+    switchButton("CreditsButton", "Credits", 6, [&menu] { menu.ShowCredits(); });
+
+    auto& controls = o.addComponent<ControlSettings>();
+    controls.screen = &g;
+    controls.sound = sounds.cues;
+    const Vec2 control{560.0f, 60.0f};
+    constexpr float kControlsX = 290.0f;
+    for (std::size_t i = 0; i < kActionCount; ++i) {
+        const auto action = static_cast<Action>(i);
+        // "Run left" is the row "BindRunLeft": button names are single words.
+        std::string name;
+        bool wordStart = true;
+        for (const char c : progress::actionLabel(action)) {
+            if (c != ' ') {
+                name +=
+                    wordStart ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            }
+            wordStart = c == ' ';
+        }
+        Button& b = wideButton(world, o, "Bind" + name, "",
+                               {kCentre, {kControlsX, row(static_cast<int>(i))}, control},
+                               [&controls, action] { controls.Listen(action); });
+        controls.rowTexts[i] = captionOf(b);
+    }
+    wideButton(world, o, "ResetControls", "Reset controls",
+               {kCentre, {kControlsX, row(static_cast<int>(kActionCount))}, control},
+               [&controls] { controls.ResetControls(); });
 
     // The question dims the settings behind it and keeps their buttons from the pointer.
     Image& dimmer = ui::fill(o, "Question box", kShade);

@@ -4,6 +4,7 @@
 #include "platform/run_options.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_reset.hpp"
+#include "progress/saved_settings.hpp"
 #include "rules/game_codes.hpp"
 #include "scenes/achievements_screen.hpp"
 #include "scenes/game_scene.hpp"
@@ -17,6 +18,7 @@ std::string setUpGame(World& world, const RunOptions& options) {
     world.registerScene(rules::kGameScene, [game](World& w) { buildGameScene(w, game); });
     world.registerScene(rules::kMenuScene, buildMenuScene);
     useAchievementsScreen(world);
+    world.input().setBindings(progress::readControls(world.prefs()));
     if (!options.level && !options.levelFile) {
         // The menu's own start-up sees to a fresh install.
         return rules::kMenuScene;

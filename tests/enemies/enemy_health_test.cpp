@@ -1,12 +1,14 @@
 #include "enemies/enemy_health.hpp"
 #include "level/drop_script.hpp"
 #include "platform/animator.hpp"
+#include "platform/camera.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "platform/sprite_renderer.hpp"
 #include "progress/progress_keys.hpp"
 #include "support/play_scene.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace sky {
 namespace {
@@ -254,6 +256,49 @@ TEST_F(EnemyHealthTest, AFailingDropDoesNotStopTheDeath) {
     seconds(3.0f);
     EXPECT_EQ(world.object(id), nullptr);
 }
+
+// The settings' comfort switches, as the store keeps them: a hit of a player who switched the
+// shake or the flash off moves no camera and whitens no sprite, frame by frame, and still counts.
+struct ComfortCase {
+    const char* name;
+    int shakeOff;
+    int flashOff;
+};
+
+class EnemyHealthComfortTest : public EnemyHealthTest,
+                               public ::testing::WithParamInterface<ComfortCase> {};
+
+TEST_P(EnemyHealthComfortTest, TheSwitchesHoldBackTheShakeAndTheFlash) {
+    const ComfortCase c = GetParam();
+    prefs.SetInt(progress::kCameraShakeOff, c.shakeOff);
+    prefs.SetInt(progress::kHitFlashOff, c.flashOff);
+    const GameObject& camera = *world.findWithTag(Camera::kMainTag);
+    const Vec2 rest = camera.transform().position();
+    enemy(10).Damage(3);
+    EXPECT_EQ(events("enemy_hurt").back()["hp"], 7);
+    bool shaken = false;
+    bool flashed = false;
+    for (int f = 0; f < kWindowFrames - 1; ++f) {
+        shaken = shaken || camera.transform().position() != rest;
+        flashed = flashed || material() == Material::FlashWhite;
+        frames(1);
+    }
+    EXPECT_EQ(shaken, c.shakeOff != 1);
+    EXPECT_EQ(flashed, c.flashOff != 1);
+    EXPECT_EQ(camera.transform().position(), rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnemyHealth, EnemyHealthComfortTest,
+                         ::testing::Values(ComfortCase{"both on", 0, 0},
+                                           ComfortCase{"shake off", 1, 0},
+                                           ComfortCase{"flash off", 0, 1},
+                                           ComfortCase{"both off", 1, 1},
+                                           ComfortCase{"a damaged value is on", 7, -2}),
+                         [](const ::testing::TestParamInfo<ComfortCase>& row) {
+                             std::string name = row.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 } // namespace
 } // namespace sky

@@ -430,6 +430,40 @@ TEST_F(InputSdl, KeysAreNamedByPosition) {
     EXPECT_EQ(pump(), 0);
 }
 
+// The settings moved the jump to X and the pause to Q: the keys reach the game as those actions,
+// and Android's back key stays the way back whatever the pause's key is.
+TEST_F(InputSdl, ReboundKeysReachTheGameAsTheirActions) {
+    ControlBindings bindings;
+    bindings.bindKey(Action::Jump, "x");
+    bindings.bindKey(Action::Pause, "q");
+    input_.setBindings(bindings);
+    struct Case {
+        SDL_Scancode code;
+        std::string_view seen;    // the Input name that goes down
+        std::string_view notSeen; // one that does not
+    };
+    for (const Case& c :
+         {Case{SDL_SCANCODE_X, "space", "x"}, Case{SDL_SCANCODE_Q, "escape", "q"},
+          Case{SDL_SCANCODE_AC_BACK, "escape", "space"}, Case{SDL_SCANCODE_D, "d", "space"}}) {
+        SCOPED_TRACE(std::string(c.seen));
+        input_.beginFrame();
+        push(key(SDL_KEYDOWN, c.code));
+        EXPECT_EQ(pump(), 1);
+        EXPECT_TRUE(input_.GetKeyDown(c.seen));
+        EXPECT_FALSE(input_.GetKey(c.notSeen));
+        push(key(SDL_KEYUP, c.code));
+        pump();
+        EXPECT_TRUE(input_.GetKeyUp(c.seen));
+    }
+    for (const SDL_Scancode left : {SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE}) {
+        input_.beginFrame();
+        push(key(SDL_KEYDOWN, left));
+        pump();
+        EXPECT_FALSE(input_.GetKeyDown("space"));
+        EXPECT_FALSE(input_.GetKeyDown("escape"));
+    }
+}
+
 // Untaken, SDL lets Android's back key close the game, even from inside a level.
 TEST_F(InputSdl, AndroidsBackKeyIsTakenForTheGame) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "0");

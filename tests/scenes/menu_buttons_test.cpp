@@ -19,6 +19,7 @@ constexpr int kLevels = 22;
 constexpr int kFirstStageLevels = 11;
 constexpr int kCards = 10;
 constexpr int kCoins = 1000;
+constexpr int kStoredKey = 30; // some key the player bound, by its number in the store
 
 const char* const kDescriptions[kCards] = {
     "Extra life slot",
@@ -83,6 +84,28 @@ std::vector<Press> everyPress() {
          {"Settings"},
          {{{"event", "setting"}, {"name", "Sound"}, {"value", 0}}},
          {{progress::kSound, 0}, {progress::kMusic, 1}}},
+        {"ShakeToggle",
+         {"Settings"},
+         {{{"event", "setting"}, {"name", "Camera shake off"}, {"value", 1}}},
+         {{progress::kCameraShakeOff, 1}, {progress::kHitFlashOff, 0}}},
+        {"FlashToggle",
+         {"Settings"},
+         {{{"event", "setting"}, {"name", "Hit flash off"}, {"value", 1}}},
+         {{progress::kHitFlashOff, 1}, {progress::kCameraShakeOff, 0}}},
+        // A row waits for a key and changes nothing until one comes.
+        {"BindRunLeft", {"Settings"}, {}},
+        {"BindRunRight", {"Settings"}, {}},
+        {"BindJump", {"Settings"}, {}},
+        {"BindStrike", {"Settings"}, {}},
+        {"BindThrow", {"Settings"}, {}},
+        {"BindPause", {"Settings"}, {}},
+        {"ResetControls",
+         {"Settings"},
+         {{{"event", "controls"}}},
+         {{progress::controlKeyKey("Jump"), 0}},
+         {},
+         "",
+         {{progress::controlKeyKey("Jump"), kStoredKey}}},
         {"BannerToggle", {"Settings"}, {{{"event", "ad_shown"}, {"kind", "banner"}}}},
         {"Reset", {"Settings"}, {}, {{progress::kCoins, kCoins}}, {{"Question box", true}}},
         {"ResetYes",

@@ -126,7 +126,7 @@ public:
     // their own.
     std::vector<nlohmann::json> outcomesSince(std::size_t from) const {
         return eventsSince(from, {"screen", "level_started", "setting", "card_bought", "reset",
-                                  "ad_shown", "reward_paid", "scene_loaded"});
+                                  "ad_shown", "reward_paid", "scene_loaded", "controls"});
     }
     static std::string lines(const std::vector<nlohmann::json>& events) {
         std::string all;

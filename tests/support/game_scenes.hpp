@@ -4,6 +4,7 @@
 #include "platform/game_object.hpp"
 #include "platform/game_time.hpp"
 #include "platform/input.hpp"
+#include "platform/preferences.hpp"
 #include "platform/run_options.hpp"
 #include "platform/world.hpp"
 #include "scenes/scene_list.hpp"
@@ -24,8 +25,13 @@ class GameScenes : public HeadlessWorld {
 public:
     static constexpr int kFinger = 0;
 
-    // Straight into a level, as `--level` does, or into the menu.
-    explicit GameScenes(std::optional<int> level = std::nullopt) {
+    // Straight into a level, as `--level` does, or into the menu; `stored` writes what an earlier
+    // run left in the store before the start-up reads it.
+    explicit GameScenes(std::optional<int> level = std::nullopt,
+                        const std::function<void(Preferences&)>& stored = {}) {
+        if (stored) {
+            stored(prefs);
+        }
         RunOptions options;
         options.headless = true;
         options.level = level;
