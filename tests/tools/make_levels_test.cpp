@@ -117,6 +117,30 @@ TEST_F(MakeLevelsTest, RefusesWhatTheGameWouldNotPlayNamingTheLine) {
     }
 }
 
+// A portal pair is a way on: the walk goes through a door to the floor under its partner, so a
+// wall with a door on each side is passed, and doors that both stand before it are not.
+TEST_F(MakeLevelsTest, APortalPairCarriesThePlayerToItsPartner) {
+    const std::string doors = "legend A: Portal name=west partner=@east\n"
+                              "legend B: Portal name=east partner=@west\n";
+    struct Case {
+        std::string what;
+        std::string row;
+        bool passes;
+    };
+    const std::vector<Case> cases = {
+        {"a door on each side of the wall", "..A.#.B...", true},
+        {"both doors before the wall", "A.B.#.....", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto made = make(layout(doors, c.row));
+        EXPECT_EQ(made.status, c.passes ? 0 : 1) << made.out;
+        if (!c.passes) {
+            EXPECT_THAT(made.out, HasSubstr("the end cannot be reached"));
+        }
+    }
+}
+
 // A finished level needs its three flames and chests; a draft may do without, with a warning.
 TEST_F(MakeLevelsTest, ADraftMayLackFlamesAndChests) {
     const std::string text = "tiles: tiles_stage1\n---\n#.P.f......E.#\n##############\n";

@@ -291,10 +291,29 @@ def count_rule(layout, legend):
     return problems
 
 
+def doors(layout, legend):
+    """Where the portals carry the player: each spot whose body stands in a door leads to the
+    floor under the door's partner."""
+    placed = {name: layout.cells(char) for char, (kind, name, _) in legend.items()
+              if kind == "Portal" and name}
+    links = {}
+    for char, (kind, _, properties) in legend.items():
+        partner = next((p["value"][1:] for p in properties if p["name"] == "partner"), None)
+        if kind != "Portal" or len(placed.get(partner, ())) != 1:
+            continue
+        landing = fall(layout, *placed[partner][0])
+        for c, r in layout.cells(char):
+            for spot in ((c, r), (c, r + 1)):
+                if landing and layout.standing(*spot):
+                    links[spot] = landing
+    return links
+
+
 def check(layout, legend=None):
     """The player can reach the end from the start and from everywhere the start leads to."""
     problems = []
     legend = legend or {}
+    links = doors(layout, legend)
     starts, ends = layout.cells(START), layout.cells(END)
     if len(starts) != 1 or len(ends) != 1:
         problems.append(f"{layout.name}: needs one {START} and one {END}")
@@ -310,7 +329,7 @@ def check(layout, legend=None):
     graph, seen, queue = {}, {start}, deque([start])
     while queue:
         spot = queue.popleft()
-        graph[spot] = set(moves(layout, spot))
+        graph[spot] = set(moves(layout, spot)) | ({links[spot]} if spot in links else set())
         for nxt in graph[spot] - seen:
             seen.add(nxt)
             queue.append(nxt)
