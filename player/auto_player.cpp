@@ -6,6 +6,7 @@
 #include "platform/input.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "player/player_movement.hpp"
+#include "rules/layers.hpp"
 #include "rules/tags.hpp"
 
 #include <algorithm>
@@ -128,13 +129,17 @@ bool AutoPlayer::gapAhead() const {
     return !groundBelow(lookAhead, gapDepth);
 }
 
-bool AutoPlayer::spikesAt(Vec2 point, float radius) const {
+bool AutoPlayer::tagged(Vec2 point, float radius, const char* tag) const {
     for (const Collider2D* c : world().physics().overlapCircleAll(point, radius, kAllLayers)) {
-        if (c->gameObject().compareTag(tags::kSpikes)) {
+        if (c->gameObject().compareTag(tag)) {
             return true;
         }
     }
     return false;
+}
+
+bool AutoPlayer::spikesAt(Vec2 point, float radius) const {
+    return tagged(point, radius, tags::kSpikes);
 }
 
 bool AutoPlayer::spikesAhead() const {
@@ -149,48 +154,78 @@ bool AutoPlayer::grounded() const {
 }
 
 // Follows the fall the player is in, frame by frame, with the movement's own gravity shaping,
-// and says whether it ends on ground.
-bool AutoPlayer::landsAsItIs() const {
+// and says where it ends.
+AutoPlayer::Fall AutoPlayer::fallAsItIs() const {
     if (!body_) {
-        return true;
+        return Fall::Lands;
     }
     const float g = -world().physics().gravity().y;
     const float dt = GameTime::kFixedDeltaTime;
     Vec2 p = transform().position();
     const float giveUpBelow = p.y - kFallDepth;
     float vy = body_->velocity().y;
-    const float vx = movement_->PlayerSpeed * heading_;
+    float vx = movement_->PlayerSpeed * heading_;
+    // Running into a wall in the air is not getting across; the fall goes on down its face all
+    // the same, in case the level's end lies there.
+    bool shortOfAWall = false;
     for (int frame = 0; frame < kPlanFrames && p.y > giveUpBelow; ++frame) {
         vy = std::max(vy - g * (vy < 0.0f ? kFallingGravity : kRisingGravity) * dt, -kFallCap);
-        // Running into a wall in the air is not getting across.
-        if (world().physics().raycast({p.x, p.y + kChestHeight}, {heading_, 0.0f},
+        if (vx != 0.0f &&
+            world().physics().raycast({p.x, p.y + kChestHeight}, {heading_, 0.0f},
                                       std::abs(vx) * dt + kBodyHalfWidth, movement_->ground)) {
-            return false;
+            shortOfAWall = true;
+            vx = 0.0f;
+        }
+        if (tagged({p.x, p.y + kChestHeight}, kBodyHalfWidth, tags::kEndGame)) {
+            return Fall::IntoEnd;
         }
         const Vec2 next{p.x + vx * dt, p.y + vy * dt};
         if (vy < 0.0f) {
             if (const RaycastHit2D floor = world().physics().raycast(
                     p, {0.0f, -1.0f}, p.y - next.y + kFeetProbe, movement_->ground)) {
-                return !spikesAt(floor.point);
+                return shortOfAWall || spikesAt(floor.point) ? Fall::Short : Fall::Lands;
             }
         }
         p = next;
     }
-    return false;
+    return Fall::Short;
 }
 
-// The first enemy or container inside the circle the player's strike would test now, on the side
-// it runs to; pumps only pump, so they are left alone.
-GameObject* AutoPlayer::targetInReach() const {
+// The first enemy or container inside the circle the player's strike would test now, on that
+// side; pumps only pump, so they are left alone.
+GameObject* AutoPlayer::targetInReach(float side) const {
     const Vec2 p = transform().position();
     for (Collider2D* c : world().physics().overlapCircleAll(
-             {p.x + movement_->attackOffset * heading_, p.y}, movement_->attackRange,
+             {p.x + movement_->attackOffset * side, p.y}, movement_->attackRange,
              movement_->enemyLayer | movement_->dropLayer)) {
         if (!c->gameObject().compareTag(tags::kPump)) {
             return &c->gameObject();
         }
     }
     return nullptr;
+}
+
+bool AutoPlayer::enemyAtHead() const {
+    const Vec2 p = transform().position();
+    return !world()
+                .physics()
+                .overlapCircleAll({p.x + movement_->attackOffset * facing_, p.y + kHeadHeight},
+                                  movement_->attackRange, movement_->enemyLayer)
+                .empty();
+}
+
+// An enemy's shot flying at it at the body's height, near enough that a jump now clears it.
+bool AutoPlayer::shotComing() const {
+    const Vec2 p = transform().position();
+    for (Collider2D* c : world().physics().overlapCircleAll(
+             {p.x + heading_ * shotWarning / 2.0f, p.y + kChestHeight}, shotWarning / 2.0f,
+             rules::maskOf(rules::kEnemyShotLayer))) {
+        const auto* flight = c->gameObject().getComponent<Rigidbody2D>();
+        if (flight && flight->velocity().x * heading_ < 0.0f) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A strike or a throw is a press released the next frame: it goes off on the release.
@@ -220,11 +255,11 @@ void AutoPlayer::strike(Input& input, GameObject* target, double now) {
     }
 }
 
-void AutoPlayer::run(Input& input, bool go) {
-    input.setKey("right", go && heading_ > 0.0f);
-    input.setKey("left", go && heading_ < 0.0f);
+void AutoPlayer::run(Input& input, float way, bool go) {
+    input.setKey("right", go && way > 0.0f);
+    input.setKey("left", go && way < 0.0f);
     if (go) {
-        facing_ = heading_;
+        facing_ = way;
     }
 }
 
@@ -234,7 +269,7 @@ void AutoPlayer::pressJump(Input& input) {
     jumpHeld_ = true;
 }
 
-void AutoPlayer::jump(Input& input, double now) {
+void AutoPlayer::jump(Input& input, double now, bool strikeFromAJump) {
     const bool onGround = grounded();
     if (onGround && now - jumpedAt_ > movement_->doubleJumpDelay) {
         airborne_ = false;
@@ -247,7 +282,8 @@ void AutoPlayer::jump(Input& input, double now) {
     const bool ordersJump =
         (ordered(RouteAction::Jump) || ordered(RouteAction::Double)) && !order_->jumped;
     const bool blocked = wallAhead() || spikesAhead();
-    if (onGround && !airborne_ && (ordersJump || blocked || gapAhead())) {
+    if (onGround && !airborne_ &&
+        (ordersJump || blocked || gapAhead() || shotComing() || strikeFromAJump)) {
         pressJump(input);
         airborne_ = true;
         jumpedAt_ = now;
@@ -266,13 +302,23 @@ void AutoPlayer::jump(Input& input, double now) {
         ordered(RouteAction::Double) && order_->jumped && body_ && body_->velocity().y <= 0.0f;
     if (airborne_ && !doubleUsed_ &&
         now - jumpedAt_ > movement_->doubleJumpDelay + kDoubleJumpMargin &&
-        (atTop || blocked || !landsAsItIs())) {
+        secondJumpHelps(atTop, blocked)) {
         pressJump(input);
         doubleUsed_ = true;
         if (ordered(RouteAction::Double)) {
             order_.reset();
         }
     }
+}
+
+// At a double order's top; or for a fall that would not land, or a wall in the way it can rise
+// above, unless the fall is into the level's end.
+bool AutoPlayer::secondJumpHelps(bool atTop, bool blocked) const {
+    if (atTop) {
+        return true;
+    }
+    const Fall fall = fallAsItIs();
+    return fall != Fall::IntoEnd && (fall == Fall::Short || blocked);
 }
 
 // Game time stands still under the advert, so the watch counts real time.
@@ -305,11 +351,17 @@ void AutoPlayer::steer(Input& input) {
         order_.reset();
         heading_ = 1.0f;
     }
-    GameObject* target = locked ? nullptr : targetInReach();
+    GameObject* target = locked ? nullptr : targetInReach(facing_);
+    // Something in reach behind it: a step that way turns it round to strike.
+    GameObject* behind = locked || target ? nullptr : targetInReach(-facing_);
+    const float turnTo = behind && behind->layer() == rules::kEnemyLayer ? -facing_ : 0.0f;
     strike(input, target, now);
     const bool standing = ordered(RouteAction::Wait) || ordered(RouteAction::Stop);
-    // Something in reach behind it: one step turns it round to strike.
-    run(input, !locked && !standing && now >= waitUntil_ && (!target || facing_ != heading_));
+    if (turnTo != 0.0f) {
+        run(input, turnTo, true);
+    } else {
+        run(input, heading_, !locked && !standing && now >= waitUntil_ && !target);
+    }
     if (jumpHeld_) {
         input.setKey("space", false);
         jumpHeld_ = false;
@@ -320,7 +372,8 @@ void AutoPlayer::steer(Input& input) {
     if (locked) {
         return;
     }
-    jump(input, now);
+    // A flyer holding over the blade's reach is struck from a jump.
+    jump(input, now, !target && turnTo == 0.0f && enemyAtHead());
 }
 
 } // namespace sky

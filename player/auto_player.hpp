@@ -28,6 +28,7 @@ public:
     float strikeEvery = 0.2f;  // seconds between two strike presses while something is in reach
     float lootWait = 1.0f;     // seconds to stand after striking a chest open
     float advertWatch = 1.0f;  // real seconds it watches a full-screen advert before closing it
+    float shotWarning = 2.5f;  // an enemy's shot this near ahead, at its height, makes it jump
 
     void start() override;
     void onDestroy() override;
@@ -59,15 +60,23 @@ private:
     bool wallAhead() const;
     bool gapAhead() const;
     bool groundBelow(float ahead, float depth) const;
-    bool landsAsItIs() const;
+    enum class Fall { Lands, Short, IntoEnd };
+    Fall fallAsItIs() const;
+    bool secondJumpHelps(bool atTop, bool blocked) const;
     bool spikesAhead() const;
     // Feet landing here, a body's width across, would touch spikes.
     bool spikesAt(Vec2 point, float radius = kBodyHalfWidth) const;
+    // Something with this tag overlaps the circle.
+    bool tagged(Vec2 point, float radius, const char* tag) const;
     bool grounded() const;
-    GameObject* targetInReach() const;
+    // What the strike would find if pressed now, on that side: -1 left, 1 right.
+    GameObject* targetInReach(float side) const;
+    // An enemy level with its head ahead, over the strike's reach from the ground.
+    bool enemyAtHead() const;
+    bool shotComing() const;
     void strike(Input& input, GameObject* target, double now);
-    void run(Input& input, bool go);
-    void jump(Input& input, double now);
+    void run(Input& input, float way, bool go);
+    void jump(Input& input, double now, bool strikeFromAJump);
     void pressJump(Input& input);
     bool ordered(RouteAction action) const { return order_ && order_->action == action; }
     void closeAdvert();

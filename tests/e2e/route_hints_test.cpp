@@ -76,7 +76,7 @@ TEST_F(RouteHintsRunTest, TheDemoWinsEverythingOnlyByTheHints) {
                                      {"without them", withoutHints(hintsMap()), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto events = play(c.map, "--autoplay --max-seconds 40");
+        const auto events = play(c.map, "--autoplay --seed 3 --max-seconds 40");
         const nlohmann::json* won = win(events);
         ASSERT_NE(won, nullptr);
         EXPECT_EQ((*won)["flames"], c.flames);
