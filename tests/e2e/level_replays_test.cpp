@@ -87,7 +87,8 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
     EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest,
+                         ::testing::Values(0, 1, 2, 11, 12, 13, 14, 15, 16));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
