@@ -31,6 +31,24 @@ constexpr double kTimeEpsilon = 1e-6;
 
 } // namespace
 
+bool AutoPlayer::Tap::press(Input& input) {
+    if (held) {
+        return false;
+    }
+    input.setButton(button, true);
+    held = true;
+    return true;
+}
+
+bool AutoPlayer::Tap::release(Input& input) {
+    if (!held) {
+        return false;
+    }
+    input.setButton(button, false);
+    held = false;
+    return true;
+}
+
 void AutoPlayer::start() {
     movement_ = getComponent<PlayerMovement>();
     body_ = getComponent<Rigidbody2D>();
@@ -41,17 +59,68 @@ void AutoPlayer::onDestroy() {
     world().removeInputDriver(*this);
 }
 
+void AutoPlayer::forget(const RouteHint& hint) {
+    std::erase(hints_, &hint);
+    if (order_ && order_->hint == &hint) {
+        order_.reset();
+    }
+}
+
+Vec2 AutoPlayer::body() const {
+    return transform().position() + Vec2{0.0f, kChestHeight};
+}
+
+// A hint's action starts as the body comes into its rectangle, taking over from any before it.
+void AutoPlayer::takeCues(double now) {
+    const Vec2 at = body();
+    for (RouteHint* hint : hints_) {
+        if (hint->entered(at)) {
+            order_ = Order{hint->action, hint, now};
+        }
+    }
+}
+
+// The standing and running orders end by themselves; the others when carried out.
+bool AutoPlayer::orderDone(double now) const {
+    const Order& o = *order_;
+    switch (o.action) {
+    case RouteAction::Wait:
+        return now - o.since + kTimeEpsilon >= o.hint->seconds;
+    case RouteAction::Stop:
+        return !somethingNear(o.hint->reach);
+    case RouteAction::Left:
+    case RouteAction::Right:
+        if (o.hint->targetX) {
+            return (transform().position().x - *o.hint->targetX) * heading_ >= 0.0f;
+        }
+        return !o.hint->area().contains(body());
+    default:
+        return false;
+    }
+}
+
+// Any enemy or container this near the body, pumps aside.
+bool AutoPlayer::somethingNear(float radius) const {
+    for (Collider2D* c : world().physics().overlapCircleAll(
+             body(), radius, movement_->enemyLayer | movement_->dropLayer)) {
+        if (!c->gameObject().compareTag(tags::kPump)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AutoPlayer::wallAhead() const {
     const Vec2 p = transform().position();
     const LayerMask ground = movement_->ground;
-    return world().physics().raycast({p.x, p.y + kChestHeight}, {1.0f, 0.0f}, wallDistance,
-                                     ground) ||
-           world().physics().raycast({p.x, p.y + kHeadHeight}, {1.0f, 0.0f}, wallDistance, ground);
+    const Vec2 ahead{heading_, 0.0f};
+    return world().physics().raycast({p.x, p.y + kChestHeight}, ahead, wallDistance, ground) ||
+           world().physics().raycast({p.x, p.y + kHeadHeight}, ahead, wallDistance, ground);
 }
 
 bool AutoPlayer::groundBelow(float ahead, float depth) const {
     const Vec2 p = transform().position();
-    return static_cast<bool>(world().physics().raycast({p.x + ahead, p.y + kChestHeight},
+    return static_cast<bool>(world().physics().raycast({p.x + ahead * heading_, p.y + kChestHeight},
                                                        {0.0f, -1.0f}, depth, movement_->ground));
 }
 
@@ -70,7 +139,7 @@ bool AutoPlayer::spikesAt(Vec2 point, float radius) const {
 
 bool AutoPlayer::spikesAhead() const {
     const Vec2 p = transform().position();
-    return spikesAt({p.x + lookAhead, p.y + kChestHeight}, kSpikesProbeRadius);
+    return spikesAt({p.x + lookAhead * heading_, p.y + kChestHeight}, kSpikesProbeRadius);
 }
 
 bool AutoPlayer::grounded() const {
@@ -90,12 +159,12 @@ bool AutoPlayer::landsAsItIs() const {
     Vec2 p = transform().position();
     const float giveUpBelow = p.y - kFallDepth;
     float vy = body_->velocity().y;
-    const float vx = movement_->PlayerSpeed;
+    const float vx = movement_->PlayerSpeed * heading_;
     for (int frame = 0; frame < kPlanFrames && p.y > giveUpBelow; ++frame) {
         vy = std::max(vy - g * (vy < 0.0f ? kFallingGravity : kRisingGravity) * dt, -kFallCap);
         // Running into a wall in the air is not getting across.
-        if (world().physics().raycast({p.x, p.y + kChestHeight}, {1.0f, 0.0f},
-                                      vx * dt + kBodyHalfWidth, movement_->ground)) {
+        if (world().physics().raycast({p.x, p.y + kChestHeight}, {heading_, 0.0f},
+                                      std::abs(vx) * dt + kBodyHalfWidth, movement_->ground)) {
             return false;
         }
         const Vec2 next{p.x + vx * dt, p.y + vy * dt};
@@ -110,12 +179,12 @@ bool AutoPlayer::landsAsItIs() const {
     return false;
 }
 
-// The first enemy or container inside the circle the player's strike would test now (it only
-// ever runs right); pumps only pump, so they are left alone.
+// The first enemy or container inside the circle the player's strike would test now, on the side
+// it runs to; pumps only pump, so they are left alone.
 GameObject* AutoPlayer::targetInReach() const {
     const Vec2 p = transform().position();
     for (Collider2D* c : world().physics().overlapCircleAll(
-             {p.x + movement_->attackOffset, p.y}, movement_->attackRange,
+             {p.x + movement_->attackOffset * heading_, p.y}, movement_->attackRange,
              movement_->enemyLayer | movement_->dropLayer)) {
         if (!c->gameObject().compareTag(tags::kPump)) {
             return &c->gameObject();
@@ -124,21 +193,85 @@ GameObject* AutoPlayer::targetInReach() const {
     return nullptr;
 }
 
-// A strike is a press released the next frame: the attack goes off on the release.
+// A strike or a throw is a press released the next frame: it goes off on the release.
 void AutoPlayer::strike(Input& input, GameObject* target, double now) {
-    if (fireHeld_) {
-        input.setButton("Fire1", false);
-        fireHeld_ = false;
+    const bool fireLetGo = fire_.release(input);
+    if (potion_.release(input) || fireLetGo) {
+        return;
+    }
+    if (ordered(RouteAction::Throw)) {
+        potion_.press(input);
+        order_.reset();
+        return;
+    }
+    if (ordered(RouteAction::Strike)) {
+        fire_.press(input);
+        struckAt_ = now;
+        order_.reset();
         return;
     }
     if (!target || now - struckAt_ < strikeEvery) {
         return;
     }
-    input.setButton("Fire1", true);
-    fireHeld_ = true;
+    fire_.press(input);
     struckAt_ = now;
     if (const auto* drop = target->getComponent<DropScript>(); drop && drop->Chest) {
         waitUntil_ = now + lootWait;
+    }
+}
+
+void AutoPlayer::run(Input& input, bool go) {
+    input.setKey("right", go && heading_ > 0.0f);
+    input.setKey("left", go && heading_ < 0.0f);
+    if (go) {
+        facing_ = heading_;
+    }
+}
+
+// A press lasts one frame, so the next one is a fresh key-down.
+void AutoPlayer::pressJump(Input& input) {
+    input.setKey("space", true);
+    jumpHeld_ = true;
+}
+
+void AutoPlayer::jump(Input& input, double now) {
+    const bool onGround = grounded();
+    if (onGround && now - jumpedAt_ > movement_->doubleJumpDelay) {
+        airborne_ = false;
+        doubleUsed_ = false;
+    }
+    // Standing on an order is standing: no wall makes it jump.
+    if (ordered(RouteAction::Wait) || ordered(RouteAction::Stop)) {
+        return;
+    }
+    const bool ordersJump =
+        (ordered(RouteAction::Jump) || ordered(RouteAction::Double)) && !order_->jumped;
+    const bool blocked = wallAhead() || spikesAhead();
+    if (onGround && !airborne_ && (ordersJump || blocked || gapAhead())) {
+        pressJump(input);
+        airborne_ = true;
+        jumpedAt_ = now;
+        if (ordered(RouteAction::Jump)) {
+            order_.reset();
+        } else if (ordered(RouteAction::Double)) {
+            order_->jumped = true;
+        }
+        return;
+    }
+    // A double order met in the air, with the second jump still to come, takes this jump's top.
+    if (ordered(RouteAction::Double) && airborne_ && !doubleUsed_) {
+        order_->jumped = true;
+    }
+    const bool atTop =
+        ordered(RouteAction::Double) && order_->jumped && body_ && body_->velocity().y <= 0.0f;
+    if (airborne_ && !doubleUsed_ &&
+        now - jumpedAt_ > movement_->doubleJumpDelay + kDoubleJumpMargin &&
+        (atTop || blocked || !landsAsItIs())) {
+        pressJump(input);
+        doubleUsed_ = true;
+        if (ordered(RouteAction::Double)) {
+            order_.reset();
+        }
     }
 }
 
@@ -163,10 +296,20 @@ void AutoPlayer::steer(Input& input) {
     }
     advertSince_.reset();
     const double now = world().time().time;
-    GameObject* target = movement_->stopCommands ? nullptr : targetInReach();
+    const bool locked = movement_->stopCommands;
+    if (!locked) {
+        takeCues(now);
+    }
+    heading_ = ordered(RouteAction::Left) ? -1.0f : 1.0f;
+    if (order_ && orderDone(now)) {
+        order_.reset();
+        heading_ = 1.0f;
+    }
+    GameObject* target = locked ? nullptr : targetInReach();
     strike(input, target, now);
-    input.setKey("right", !movement_->stopCommands && !target && now >= waitUntil_);
-    // A press lasts one frame, so the next one is a fresh key-down.
+    const bool standing = ordered(RouteAction::Wait) || ordered(RouteAction::Stop);
+    // Something in reach behind it: one step turns it round to strike.
+    run(input, !locked && !standing && now >= waitUntil_ && (!target || facing_ != heading_));
     if (jumpHeld_) {
         input.setKey("space", false);
         jumpHeld_ = false;
@@ -174,29 +317,10 @@ void AutoPlayer::steer(Input& input) {
     }
     // A locked player ignores jumps, and the pause and win screens would take one for a press of
     // their highlighted button.
-    if (movement_->stopCommands) {
+    if (locked) {
         return;
     }
-    const bool onGround = grounded();
-    if (onGround && now - jumpedAt_ > movement_->doubleJumpDelay) {
-        airborne_ = false;
-        doubleUsed_ = false;
-    }
-    const bool blocked = wallAhead() || spikesAhead();
-    if (onGround && !airborne_ && (blocked || gapAhead())) {
-        input.setKey("space", true);
-        jumpHeld_ = true;
-        airborne_ = true;
-        jumpedAt_ = now;
-        return;
-    }
-    if (airborne_ && !doubleUsed_ &&
-        now - jumpedAt_ > movement_->doubleJumpDelay + kDoubleJumpMargin &&
-        (blocked || !landsAsItIs())) {
-        input.setKey("space", true);
-        jumpHeld_ = true;
-        doubleUsed_ = true;
-    }
+    jump(input, now);
 }
 
 } // namespace sky
