@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "               [--max-seconds S] [--replay FILE] [--record FILE] [--events FILE|-]\n"
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
-    "               [--window-size WxH] [--debug-draw] [--trace-player N]\n"
+    "               [--play-through] [--window-size WxH] [--debug-draw] [--trace-player N]\n"
     "       skyvale --check-levels [FILE...]\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
@@ -178,7 +178,11 @@ Command parseCommandLine(int argc, char** argv) {
         cli.add_option("--level-file", levelFile, "play a level file that is not in the list")
             ->check(CLI::ExistingFile);
     levelOption->excludes(levelFileOption);
-    cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    auto* autoplayFlag =
+        cli.add_flag("--autoplay", run.autoplay, "a built-in player plays the level");
+    cli.add_flag("--play-through", run.playThrough,
+                 "the built-in player presses Next on every win screen, on through the levels")
+        ->needs(autoplayFlag);
     cli.add_option("--trace-player", tracePlayer,
                    "with --events, a player event with its position and velocity every N frames")
         ->check(kTraceFrames)

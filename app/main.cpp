@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
             return app::kUsageError;
         }
     }
+    if (options.level) {
+        if (const auto problem = scenes::levelNumberProblem(*options.level)) {
+            std::cerr << "skyvale: --level " << *options.level << ": " << *problem << '\n';
+            return app::kUsageError;
+        }
+    }
     if (!outputsWritable(options)) {
         return app::kUsageError;
     }

@@ -1,6 +1,7 @@
 #include "level/game_manager.hpp"
 
 #include "menu/ads_manager.hpp"
+#include "menu/menu_note.hpp"
 #include "platform/animator.hpp"
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
@@ -19,6 +20,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -39,6 +41,7 @@ constexpr float kGameOverDelay = 1.25f;
 constexpr float kPauseDimAlpha = 0.8f;
 constexpr float kInvisibleAlpha = 0.0f;
 constexpr Vec2 kLevelOrigin{0.0f, 0.0f};
+constexpr const char* kGameDoneMessage = "Every level is won: thank you for playing Skyvale!";
 
 void show(GameObject* object, bool visible) {
     if (object) {
@@ -136,24 +139,36 @@ bool GameManager::namesLevel(int level) const {
 }
 
 int GameManager::levelToPlay() const {
-    const int stored = world().prefs().GetInt(progress::kCurrentLevel);
-    return namesLevel(stored) ? stored : static_cast<int>(levels.size()) - 1;
+    return world().prefs().GetInt(progress::kCurrentLevel);
+}
+
+// A number with no map goes back to the menu, which says why, and nothing stored changes: playing
+// another level instead would write that level's results under this number.
+void GameManager::refuseLevel(int level) {
+    const int count = static_cast<int>(levels.size());
+    std::cerr << "skyvale: level " << level << ": there is no such level; the game has " << count
+              << " levels, 0 to " << count - 1 << "\n";
+    world().events().emit("level_refused", {{"level", level}, {"levels", count}});
+    leaveMenuNote(world(), MenuNote::Kind::LevelRefused,
+                  "Level " + std::to_string(level + 1) + " is not in this game: it has " +
+                      std::to_string(count) + " levels");
+    world().loadScene(rules::kMenuScene);
 }
 
 void GameManager::LevelLoader() {
     Preferences& prefs = world().prefs();
     const int requested = prefs.GetInt(progress::kCurrentLevel);
     const int count = static_cast<int>(levels.size());
-    std::optional<std::string> failure = "there is no such level";
-    if (namesLevel(requested)) {
-        failure = spawnLevel(world(), levels[static_cast<std::size_t>(requested)]);
-        if (!failure) {
-            return;
-        }
-    }
     if (count == 0) {
-        std::cerr << "skyvale: level " << requested << ": " << *failure
-                  << "; the game scene has no levels\n";
+        std::cerr << "skyvale: level " << requested << ": the game scene has no levels\n";
+        return;
+    }
+    if (!namesLevel(requested)) {
+        refuseLevel(requested);
+        return;
+    }
+    const auto failure = spawnLevel(world(), levels[static_cast<std::size_t>(requested)]);
+    if (!failure) {
         return;
     }
     const int last = count - 1;
@@ -287,7 +302,15 @@ void GameManager::LoadScene(int scene) {
         break;
     case rules::kNextLevel: {
         Preferences& prefs = world().prefs();
-        prefs.SetInt(progress::kCurrentLevel, prefs.GetInt(progress::kCurrentLevel) + 1);
+        const int next = prefs.GetInt(progress::kCurrentLevel) + 1;
+        if (!namesLevel(next)) {
+            // Past the last level the game is done: the menu shows its end.
+            world().events().emit("game_done", {{"level", next - 1}});
+            leaveMenuNote(world(), MenuNote::Kind::GameDone, kGameDoneMessage);
+            world().loadScene(rules::kMenuScene);
+            break;
+        }
+        prefs.SetInt(progress::kCurrentLevel, next);
         world().loadScene(rules::kGameScene);
         break;
     }

@@ -42,8 +42,8 @@ public:
     void GameOver();
     void PauseManager(int type); // a rules::PauseCode
     void LoadScene(int scene);   // a rules::SceneCode
-    // The level "Current level" names, or the last one when it names none: the one LevelLoader
-    // will play, unless that level then fails to build.
+    // The level "Current level" names: the one LevelLoader will play, unless it is not listed
+    // (then the game goes back to the menu) or fails to build.
     int levelToPlay() const;
     // From Win() on the attempt is won, and nothing can lose it any more.
     bool won() const { return won_; }
@@ -53,6 +53,7 @@ public:
 private:
     void LevelLoader();
     bool namesLevel(int level) const;
+    void refuseLevel(int level);
     void winScreen();
     void SaveData();
     Routine winDelay();

@@ -1,6 +1,7 @@
 #include "menu/menu_manager.hpp"
 
 #include "menu/credit_script.hpp"
+#include "menu/menu_note.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/canvas_group.hpp"
@@ -115,6 +116,24 @@ void MenuManager::start() {
     alpha = true;
     screen = kMenuName;
     world().ui().showScreen(startScreenCanvas->gameObject());
+    showNote();
+}
+
+// Nobody pressed anything: the game scene sent the player here, so no cue plays.
+void MenuManager::showNote() {
+    const std::optional<MenuNoteText> note = takeMenuNote(world());
+    if (!note) {
+        return;
+    }
+    world().events().emit("menu_note", {{"text", note->message}});
+    const bool done = note->kind == MenuNote::Kind::GameDone;
+    if (Text* line = done ? gameDone : notice) {
+        line->text = note->message;
+        line->gameObject().setActive(true);
+    }
+    if (done) {
+        showScreen(kSetting, kCreditsName, false, kToBlack);
+    }
 }
 
 void MenuManager::update() {
@@ -207,6 +226,11 @@ void MenuManager::setCreditsRunning(bool running) const {
 void MenuManager::openScreen(int code, const char* name, bool restartTimer,
                              const char* overlayTrigger) {
     sound->button();
+    showScreen(code, name, restartTimer, overlayTrigger);
+}
+
+void MenuManager::showScreen(int code, const char* name, bool restartTimer,
+                             const char* overlayTrigger) {
     currentScreen = code;
     alpha = true;
     screen = name;
@@ -269,6 +293,9 @@ void MenuManager::ShowEnemyCards() {
 
 void MenuManager::ShowCredits() {
     if (currentScreen == kSetting) {
+        if (gameDone) {
+            gameDone->gameObject().setActive(false);
+        }
         openScreen(kSetting, kCreditsName, false, nullptr);
     }
 }

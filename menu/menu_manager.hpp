@@ -43,6 +43,8 @@ public:
     Text* coinText = nullptr;
     MenuSounds* sound = nullptr;
     GameObject* loadingScreen = nullptr;
+    Text* notice = nullptr;   // on the start screen: why the game came back to the menu
+    Text* gameDone = nullptr; // over the credits once the last level is won
 
     // The menu's buttons. A call on the wrong screen, or too early, does nothing at all.
     void ShowStartScreen();
@@ -65,6 +67,8 @@ public:
 private:
     // The cue, the new screen, then the overlay trigger, as every accepted operation does.
     void openScreen(int code, const char* name, bool restartTimer, const char* overlayTrigger);
+    void showScreen(int code, const char* name, bool restartTimer, const char* overlayTrigger);
+    void showNote();
     void checkTap();
     void blinkPlayText();
     void colorChanger();

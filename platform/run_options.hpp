@@ -28,6 +28,7 @@ struct RunOptions {
     bool checkLevels = false;             // validate levels and stop: these, or the listed ones
     std::vector<std::string> levelsToCheck;
     bool autoplay = false;     // a built-in player plays the level
+    bool playThrough = false;  // with autoplay, it presses Next on every win screen
     int tracePlayerFrames = 0; // with events, a "player" line every this many frames; 0 for none
     bool debugDraw = false;    // wire shapes of what the enemies and player cast
     int windowWidth = 1280;    // the window, or the headless screen of a screenshot

@@ -30,6 +30,7 @@
 #include "platform/world.hpp"
 #include "player/auto_player.hpp"
 #include "player/cards_reader.hpp"
+#include "player/next_level_presser.hpp"
 #include "player/player_coin.hpp"
 #include "player/player_follower.hpp"
 #include "player/player_health.hpp"
@@ -134,6 +135,7 @@ TemplateRef thrownPotion(World& world) {
 struct PlayerSetup {
     bool touch;
     bool autoplay;
+    bool playThrough;
     int tracePlayerFrames;
 };
 
@@ -170,6 +172,9 @@ GameObject& addPlayer(World& world, const PlayerSetup& setup) {
     o.addComponent<PlayerPotion>().totalPotion = kSlots;
     if (setup.autoplay) {
         o.addComponent<AutoPlayer>();
+        if (setup.playThrough) {
+            o.addComponent<NextLevelPresser>();
+        }
     }
     if (setup.tracePlayerFrames > 0) {
         o.addComponent<PlayerTrace>().everyFrames = setup.tracePlayerFrames;
@@ -408,8 +413,8 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     GameObject& music = addMusic(world);
     // The perks rewrite tuning that the player's components read at their own start.
     world.createObject("Cards reader").addComponent<CardsReader>();
-    GameObject& player =
-        addPlayer(world, {options.touch, options.autoplay, options.tracePlayerFrames});
+    GameObject& player = addPlayer(
+        world, {options.touch, options.autoplay, options.playThrough, options.tracePlayerFrames});
     addFollower(world);
     // A thrown potion passes its own thrower's hit box and the coins on its way.
     world.physics().ignoreLayerCollision(rules::kFollowerLayer, rules::kThrownPotionLayer);
@@ -435,8 +440,8 @@ void buildGameScene(World& world, const GameSceneOptions& options) {
     manager.blackScreen = &addFader(world);
     manager.Music = &music;
     manager.levels = levelTemplates(world, options.levelFile, rules::kGroundLayer);
-    // The level played, which is not always the stored one: the manager corrects a number past
-    // the end.
+    // The level asked for: a number past the end the manager refuses, and a level that fails to
+    // build it replaces with the last one.
     world.addSceneLoadedField("level", manager.levelToPlay());
 }
 

@@ -13,6 +13,7 @@ struct GameSceneOptions {
     bool touch = false;                   // on-screen buttons and the player's touch flag
     std::optional<std::string> levelFile; // play this file instead of the listed levels
     bool autoplay = false;                // the built-in player plays
+    bool playThrough = false;             // and presses Next on every win screen
     int tracePlayerFrames = 0;            // a "player" event every this many frames; 0 for none
 };
 

@@ -11,6 +11,7 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace sky::scenes {
 namespace {
@@ -58,6 +59,19 @@ std::optional<std::string> levelFileProblem(const std::string& path) {
         return error.what();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> levelNumberProblem(int level) {
+    try {
+        const int count = static_cast<int>(LevelList::load().size());
+        if (level < count) {
+            return std::nullopt;
+        }
+        return "there is no level " + std::to_string(level) + ": the game has " +
+               std::to_string(count) + " levels, 0 to " + std::to_string(count - 1);
+    } catch (const LevelError& error) {
+        return error.what();
+    }
 }
 
 int checkLevelsCommand(const std::vector<std::string>& files, std::ostream& out,

@@ -27,4 +27,7 @@ int checkLevelsCommand(const std::vector<std::string>& files, std::ostream& out,
 // be played, or nothing.
 std::optional<std::string> levelFileProblem(const std::string& path);
 
+// A level number given on the command line: why the list has no map for it, or nothing.
+std::optional<std::string> levelNumberProblem(int level);
+
 } // namespace sky::scenes

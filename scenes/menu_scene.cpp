@@ -156,6 +156,11 @@ void addStartScreen(World& world, MenuManager& menu, GameObject& canvas, AdsMana
     Image& prompt =
         ui::image(o, "Play", art(world, "play_prompt"), {kCentre, {0.0f, 90.0f}, {384.0f, 48.0f}});
     menu.PlayText = &prompt;
+    // Shown only when the game came back here because a level could not be played.
+    Text& notice = ui::label(o, "Notice", "", {kCentre, {0.0f, 170.0f}, {1000.0f, 44.0f}}, 30.0f);
+    notice.color = kSkyInk;
+    notice.gameObject().setActive(false);
+    menu.notice = &notice;
     Button& play = prompt.gameObject().addComponent<Button>();
     play.hitPadding = ui::kTouchPadding;
     play.defaultFocus = true;
@@ -475,6 +480,12 @@ void addCredits(World& world, MenuManager& menu, GameObject& canvas) {
     }
     roll.addComponent<CreditScript>();
     menu.creditScroller = &roll;
+    // Over the roll when the last level has just been won.
+    Text& done =
+        ui::label(o, "Game done", "", {kTop, {0.0f, 40.0f}, {1000.0f, 56.0f}, {0.5f, 0.0f}}, 40.0f);
+    done.color = kInk;
+    done.gameObject().setActive(false);
+    menu.gameDone = &done;
 }
 
 // The first stage's hills behind every screen, the far layer first, wide enough for any window:

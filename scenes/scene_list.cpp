@@ -14,7 +14,7 @@ namespace sky::scenes {
 
 std::string setUpGame(World& world, const RunOptions& options) {
     const GameSceneOptions game{options.touch, options.levelFile, options.autoplay,
-                                options.tracePlayerFrames};
+                                options.playThrough, options.tracePlayerFrames};
     world.registerScene(rules::kGameScene, [game](World& w) { buildGameScene(w, game); });
     world.registerScene(rules::kMenuScene, buildMenuScene);
     useAchievementsScreen(world);

@@ -87,8 +87,27 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
     EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest,
-                         ::testing::Values(0, 1, 2, 11, 12, 13, 14, 15, 16));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+
+// A level's proof: its replay takes all three flames and opens all three chests, kept from a fresh
+// install as the level's best, "<level>F" and "<level>C".
+class LevelProofTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelProofTest, TheReplayKeepsThreeFlamesAndThreeChestsAsTheBest) {
+    const int level = GetParam();
+    FreshInstall install;
+    const auto run = runSkyvale("--replay " + replayFile("level-" + std::to_string(level)) +
+                                install.dir() + " --events -");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto events = eventLines(run.out);
+    EXPECT_EQ(named(events, "flame").size(), 3u);
+    EXPECT_EQ(named(events, "chest_opened").size(), 3u);
+    EXPECT_EQ(install.get(std::to_string(level) + "F"), "3\n");
+    EXPECT_EQ(install.get(std::to_string(level) + "C"), "3\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelProofTest,
+                         ::testing::Values(0, 3, 4, 5, 11, 12, 13, 14, 15, 16));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.

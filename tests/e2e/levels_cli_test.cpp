@@ -1,3 +1,4 @@
+#include "support/asset_folder.hpp"
 #include "support/run_command.hpp"
 #include "support/test_paths.hpp"
 
@@ -16,6 +17,7 @@ namespace sky {
 namespace {
 
 using nlohmann::json;
+using test::AssetFolder;
 using test::runSkyvale;
 using test::TempFolder;
 using ::testing::HasSubstr;
@@ -54,35 +56,6 @@ std::string withLiteral(json map, const std::function<json&(json&)>& at, const s
     std::string dumped = map.dump();
     return dumped.replace(dumped.find(kQuotedMarker), kQuotedMarker.size(), text);
 }
-
-// A game's asset folder whose level list is the given files, written into it, with the built
-// sprites, sounds and animators beside them.
-class AssetFolder {
-public:
-    explicit AssetFolder(const std::vector<std::pair<std::string, std::string>>& levels) {
-        for (const char* shared : {"sprites", "sounds", "animators"}) {
-            std::filesystem::create_directory_symlink(
-                std::filesystem::path(test::assetDir()) / shared, folder_.path() / shared);
-        }
-        std::filesystem::create_directories(folder_.path() / "levels");
-        json list = json::array();
-        for (const auto& [name, text] : levels) {
-            std::ofstream(folder_.path() / "levels" / name) << text;
-            list.push_back(name);
-        }
-        std::ofstream(folder_.path() / "levels" / "levels.json") << json{{"levels", list}}.dump();
-    }
-
-    // The game started with this folder as its assets.
-    test::CommandResult run(const std::string& arguments) const {
-        return test::runShell("SKYVALE_ASSETS=" + folder_.quoted() + " " +
-                              test::shellQuoted(test::skyvaleBinary()) + " " + arguments);
-    }
-    const TempFolder& folder() const { return folder_; }
-
-private:
-    TempFolder folder_;
-};
 
 TEST(LevelsCommandLineTest, TheShippedLevelsPassTheCheck) {
     const auto result = runSkyvale("--check-levels");

@@ -11,6 +11,7 @@
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
 #include "rules/tags.hpp"
+#include "support/headless_world.hpp"
 #include "support/run_command.hpp"
 
 #include <algorithm>
@@ -268,18 +269,27 @@ TEST_F(GameManagerTest, MusicPlaysExactlyWhenMusicIsNotZero) {
     }
 }
 
-TEST_F(GameManagerTest, ALevelNumberOutOfRangeFallsBackToTheLastLevel) {
+// A number with no level is never played as another one: the manager says so, plays none and
+// sends the player back to the menu, and the stored number stays as it was.
+TEST_F(GameManagerTest, ALevelNumberOutOfRangeGoesBackToTheMenuAndPlaysNoLevel) {
     for (const int stored : {kLevelCount, kLevelCount + 7, -1}) {
         SCOPED_TRACE(stored);
         prefs.SetInt(progress::kCurrentLevel, stored);
         std::fill(levelWakes.begin(), levelWakes.end(), 0);
+        const int menus = menuLoads;
         testing::internal::CaptureStderr();
         open();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("level " + std::to_string(stored)), std::string::npos) << said;
-        EXPECT_EQ(prefs.GetInt(progress::kCurrentLevel), kLevelCount - 1);
-        EXPECT_NE(world.find("Level 2(Clone)"), nullptr);
-        EXPECT_EQ(levelWakes, (std::vector<int>{0, 0, 1, 0}));
+        EXPECT_NE(said.find("level " + std::to_string(stored) +
+                            ": there is no such level; the game has 3 levels, 0 to 2"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(prefs.GetInt(progress::kCurrentLevel), stored);
+        EXPECT_EQ(levelWakes, (std::vector<int>{0, 0, 0, 0}));
+        EXPECT_EQ(menuLoads, menus + 1);
+        const auto refused = test::eventsNamed(world, "level_refused");
+        ASSERT_FALSE(refused.empty());
+        EXPECT_EQ(refused.back()["level"], stored);
     }
 }
 
@@ -521,20 +531,20 @@ TEST_F(GameManagerTest, SceneButtonsLoadTheirScenes) {
     }
 }
 
-TEST_F(GameManagerTest, TheNextLevelAfterTheLastOneIsCorrectedToTheLastOne) {
+// Next on the last level's win screen leads to the menu with the game's end, never to a level
+// past the list, and the stored number stays on the last level.
+TEST_F(GameManagerTest, TheNextLevelAfterTheLastOneIsTheGamesEndInTheMenu) {
     prefs.SetInt(progress::kCurrentLevel, kLevelCount - 1);
     open();
     manager().Win();
-    testing::internal::CaptureStderr();
     manager().LoadScene(2);
-    EXPECT_EQ(prefs.GetInt(progress::kCurrentLevel), kLevelCount);
     frames(2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("level 3"), std::string::npos) << said;
-    EXPECT_EQ(gameLoads, 2);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_EQ(menuLoads, 1);
     EXPECT_EQ(prefs.GetInt(progress::kCurrentLevel), kLevelCount - 1);
-    EXPECT_NE(world.find("Level 2(Clone)"), nullptr);
-    EXPECT_EQ(world.time().timeScale, 1.0f) << "the new scene's start runs the clock again";
+    const auto done = test::eventsNamed(world, "game_done");
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0]["level"], kLevelCount - 1);
 }
 
 } // namespace

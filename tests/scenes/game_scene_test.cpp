@@ -2,6 +2,7 @@
 #include "platform/game_object.hpp"
 #include "platform/image.hpp"
 #include "platform/rect_transform.hpp"
+#include "platform/text.hpp"
 #include "platform/ui_nodes.hpp"
 #include "player/player_movement.hpp"
 #include "progress/progress_keys.hpp"
@@ -25,6 +26,10 @@ constexpr int kLevel = 1;
 constexpr int kLongestWinFrames = 150;
 // One frame for a requested load to take effect, one for the new scene to start.
 constexpr int kSettleFrames = 2;
+
+int lastLevel() {
+    return static_cast<int>(LevelList::load().size()) - 1;
+}
 
 GameManager& manager(GameScenes& game) {
     return *game.world.findWithTag(tags::kManager)->getComponent<GameManager>();
@@ -96,14 +101,10 @@ const Outcome kStillWon{"", kLevel, 0.0f, "win", kLevel};
 const Outcome kSameLevel{"Game", kLevel, 1.0f, "play", kLevel};
 const Outcome kNextLevel{"Game", kLevel + 1, 1.0f, "play", kLevel + 1};
 const Outcome kMenu{"Menu", 0, 1.0f, "", kLevel};
-// The last level the list names.
-int lastLevel() {
-    return static_cast<int>(LevelList::load().size()) - 1;
-}
-
 const std::vector<Case>& cases() {
-    // Past the last level the stored number is corrected, and the last level is played again.
-    static const Outcome lastAgain{"Game", lastLevel(), 1.0f, "play", lastLevel()};
+    // Past the last level the game is done: the menu shows its end, and the stored number stays
+    // on a level there is.
+    const Outcome gameDone{"Menu", 0, 1.0f, "", lastLevel()};
     static const std::vector<Case> all = {
         {"a tap on Pause", kLevel, Start::Playing, {"tap:Pause"}, kPaused},
         {"Escape in play", kLevel, Start::Playing, {"key:escape"}, kPaused},
@@ -142,8 +143,8 @@ const std::vector<Case>& cases() {
         {"B on the win screen", kLevel, Start::Won, {"pad:B"}, kMenu},
         {"P on the win screen", kLevel, Start::Won, {"key:p"}, kStillWon},
 
-        {"a tap on Next after the last level", lastLevel(), Start::Won, {"tap:Next"}, lastAgain},
-        {"Enter after the last level", lastLevel(), Start::Won, {"key:return"}, lastAgain},
+        {"a tap on Next after the last level", lastLevel(), Start::Won, {"tap:Next"}, gameDone},
+        {"Enter after the last level", lastLevel(), Start::Won, {"key:return"}, gameDone},
     };
     return all;
 }
@@ -184,6 +185,37 @@ TEST(GameSceneScreensTest, EachButtonAndKeyLeadsWhereItSays) {
         EXPECT_EQ(seen.screen, c.expected.screen);
         EXPECT_EQ(seen.currentLevel, c.expected.currentLevel);
     }
+}
+
+// Next on the last level's win screen ends the game: the menu comes up on the credits with the
+// line that says so, and a later visit to the credits rolls them without it.
+TEST(GameSceneScreensTest, NextAfterTheLastLevelShowsTheGameDoneOverTheCredits) {
+    GameScenes game(lastLevel());
+    game.steps(1);
+    winLevel(game);
+    game.tapButton("Next");
+    game.steps(kSettleFrames);
+    ASSERT_EQ(game.world.sceneName(), "Menu");
+    game.stepSeconds(1.0f);
+    EXPECT_EQ(game.events("game_done").size(), 1u);
+    const auto screens = game.events("screen");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back()["name"], "credits");
+    const GameObject* done = game.world.find("Game done");
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->activeInHierarchy());
+    EXPECT_EQ(done->getComponent<Text>()->text,
+              "Every level is won: thank you for playing Skyvale!");
+    EXPECT_EQ(game.prefs.GetInt(progress::kCurrentLevel), lastLevel());
+
+    game.tapButton("CreditsBack");
+    game.stepSeconds(1.0f);
+    game.tapButton("Settings");
+    game.stepSeconds(1.0f);
+    game.tapButton("CreditsButton");
+    game.stepSeconds(1.0f);
+    EXPECT_EQ(game.events("screen").back()["name"], "credits");
+    EXPECT_FALSE(done->activeInHierarchy());
 }
 
 // The screen's default button is lit as soon as the screen is up, so Enter works at once; in play
