@@ -24,11 +24,13 @@ class GameScenes : public HeadlessWorld {
 public:
     static constexpr int kFinger = 0;
 
-    // Straight into a level, as `--level` does, or into the menu.
-    explicit GameScenes(std::optional<int> level = std::nullopt) {
+    // Straight into a level, as `--level` does, or into the menu; with the on-screen buttons, as
+    // `--touch` shows them.
+    explicit GameScenes(std::optional<int> level = std::nullopt, bool touch = false) {
         RunOptions options;
         options.headless = true;
         options.level = level;
+        options.touch = touch;
         world.loadScene(scenes::setUpGame(world, options));
         world.applyPendingSceneLoad();
     }
