@@ -249,9 +249,9 @@ std::vector<Image*> stockRow(World& world, GameObject& parent, const std::string
     return row;
 }
 
-// Where the words of the sign the player stands by appear: two lines of them inside the panel's
-// border, and a longer text drawn smaller rather than over the border.
-void addSignBoard(World& world, GameObject& canvas, bool touch) {
+// Where the words of the sign the player stands by appear, from `top` down: two lines of them
+// inside the panel's border, and a longer text drawn smaller rather than over the border.
+void addSignBoard(World& world, GameObject& canvas, bool touch, float top) {
     GameObject& o = ui::group(canvas, "Sign board");
     o.setTag(tags::kSignBoard);
     auto& board = o.addComponent<SignBoard>();
@@ -263,7 +263,7 @@ void addSignBoard(World& world, GameObject& canvas, bool touch) {
     const Vec2 size = kWords + Vec2{2.0f * kInside, 2.0f * kInside};
     board.panel =
         &ui::framedPanel(o, "Sign panel", hud(world, "panel"), kPanelBorderPixels,
-                         kPanelPointsPerPixel, {{0.5f, 0.0f}, {0.0f, 96.0f}, size, {0.5f, 0.0f}});
+                         kPanelPointsPerPixel, {{0.5f, 0.0f}, {0.0f, top}, size, {0.5f, 0.0f}});
     board.label = &ui::label(*board.panel, "Sign words", "", {{0.5f, 0.5f}, {}, kWords}, 30.0f);
     board.label->shrinkToFit = true;
 }
@@ -282,8 +282,10 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     playerObject.getComponent<PlayerHealth>()->Heart =
         stockRow(world, canvas, "Heart", "heart_full", {kMargin, kMargin}, 48.0f, 54.0f);
     auto& potions = *playerObject.getComponent<PlayerPotion>();
+    constexpr float kPotionRow = kMargin + 60.0f;
+    constexpr float kPotionSize = 40.0f;
     potions.potion =
-        stockRow(world, canvas, "Potion", "potion_full", {kMargin, kMargin + 60.0f}, 40.0f, 46.0f);
+        stockRow(world, canvas, "Potion", "potion_full", {kMargin, kPotionRow}, kPotionSize, 46.0f);
     potions.extraPotion = &potions.potion.back()->gameObject();
     Hud h{&hudCanvas, {}, {}};
     h.flames = slotRow(world, canvas, "Flame slot", "flame_slot_empty", {0.5f, 0.0f},
@@ -311,7 +313,8 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     auto& coins = *playerObject.getComponent<PlayerCoin>();
     coins.coinText = &count;
     coins.coinShadow = &behind;
-    addSignBoard(world, canvas, touch);
+    // Below the potions: the sign's panel is wider than the gap between the HUD's corners.
+    addSignBoard(world, canvas, touch, kPotionRow + kPotionSize + 20.0f);
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
                [&manager] { manager.PauseManager(rules::kPause); })
