@@ -21,6 +21,7 @@ constexpr const char* kUsage =
     "               [--screenshot FILE --at-seconds S] [--level N] [--level-file PATH] "
     "[--autoplay]\n"
     "               [--play-through] [--window-size WxH] [--debug-draw] [--trace-player N]\n"
+    "               [--mix-peak]\n"
     "       skyvale --check-levels [FILE...]\n"
     "       skyvale prefs [--data-dir DIR] (get KEY | set KEY VALUE | dump)";
 
@@ -190,6 +191,9 @@ Command parseCommandLine(int argc, char** argv) {
     cli.add_flag("--debug-draw", run.debugDraw,
                  "draw the attack circles, rays and activity radii of the enemies and the "
                  "player's strike over the game");
+    cli.add_flag("--mix-peak", run.mixPeak,
+                 "headless: at the end, print the peak of everything the run played, in dB of "
+                 "full scale, summed and as heard through the limiter");
     auto* sizeOption =
         cli.add_option("--window-size", windowSize, "window size, WIDTHxHEIGHT (1280x720)")
             ->check(kWindowSize);
@@ -270,6 +274,8 @@ Command parseCommandLine(int argc, char** argv) {
         run.replayPath = replay;
         run.headless = true;
     }
+    // The mix is measured from the simulated device's log.
+    run.headless = run.headless || run.mixPeak;
     if (*shotOption) {
         run.screenshotPath = screenshot;
         run.screenshotAtSeconds = *secondsOf(atSeconds);

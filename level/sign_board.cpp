@@ -1,5 +1,6 @@
 #include "level/sign_board.hpp"
 
+#include "level/sign_words.hpp"
 #include "platform/game_object.hpp"
 #include "platform/text.hpp"
 
@@ -14,7 +15,7 @@ void SignBoard::start() {
 void SignBoard::show(const std::string& words) {
     shown_ = words;
     if (label) {
-        label->text = words;
+        label->text = signWords(words, touch);
     }
     if (panel) {
         panel->setActive(true);

@@ -53,14 +53,14 @@ ClipId AudioDevice::createClip(std::vector<std::int16_t> monoSamples, int sample
         return {};
     }
     const double seconds = static_cast<double>(monoSamples.size()) / sampleRate;
-    return addClip(seconds,
-                   mixer_ ? encodeWav(monoSamples, sampleRate) : std::vector<unsigned char>{});
+    return addClip(seconds, keepsBytes() ? encodeWav(monoSamples, sampleRate)
+                                         : std::vector<unsigned char>{});
 }
 
 ClipId AudioDevice::addClip(double seconds, std::vector<unsigned char> encoded) {
     Clip clip;
     clip.nanoseconds = toNanoseconds(seconds);
-    if (mixer_) {
+    if (keepsBytes()) {
         clip.encoded = std::move(encoded);
     }
     clips_.push_back(std::move(clip));
@@ -70,6 +70,24 @@ ClipId AudioDevice::addClip(double seconds, std::vector<unsigned char> encoded) 
 int AudioDevice::decodedClips() const {
     return static_cast<int>(
         std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk >= 0; }));
+}
+
+void AudioDevice::keepMixLog() {
+    if (!mixer_) {
+        mixLog_.emplace();
+    }
+}
+
+const std::vector<unsigned char>& AudioDevice::clipBytes(ClipId clip) const {
+    static const std::vector<unsigned char> kNone;
+    const Clip* found = findClip(clip);
+    return found && mixLog_ ? found->encoded : kNone;
+}
+
+void AudioDevice::log(MixEvent::Kind kind, int source, ClipId clip, float volume, bool loop) {
+    if (mixLog_) {
+        mixLog_->events.push_back({mixLog_->endNanoseconds, source, kind, clip, volume, loop});
+    }
 }
 
 float AudioDevice::clipSeconds(ClipId clip) const {
@@ -117,6 +135,7 @@ void AudioDevice::play(int source, ClipId clip, float volume, bool loop) {
     found->playing = true;
     found->loop = loop;
     found->remainingNanoseconds = played->nanoseconds;
+    log(MixEvent::Kind::Play, source, clip, volume, loop);
     if (mixer_ && played->chunk >= 0) {
         mixer_->play(source, played->chunk, volume, loop);
     }
@@ -124,6 +143,9 @@ void AudioDevice::play(int source, ClipId clip, float volume, bool loop) {
 
 void AudioDevice::stop(int source) {
     if (Source* found = findSource(source)) {
+        if (found->playing) {
+            log(MixEvent::Kind::Stop, source);
+        }
         found->playing = false;
         if (mixer_) {
             mixer_->halt(source);
@@ -140,7 +162,11 @@ bool AudioDevice::isPlaying(int source) const {
 }
 
 void AudioDevice::setSourceVolume(int source, float volume) {
-    if (mixer_ && findSource(source)) {
+    if (!findSource(source)) {
+        return;
+    }
+    log(MixEvent::Kind::Volume, source, {}, volume);
+    if (mixer_) {
         mixer_->setVolume(source, volume);
     }
 }
@@ -167,6 +193,9 @@ void AudioDevice::advance(float seconds) {
         return;
     }
     const std::int64_t step = toNanoseconds(seconds);
+    if (mixLog_) {
+        mixLog_->endNanoseconds += step;
+    }
     for (Source& source : sources_) {
         if (!source.playing || source.loop) {
             continue;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/clip_id.hpp"
+#include "platform/mix_log.hpp"
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -9,12 +13,6 @@
 namespace sky {
 
 class AudioMixer;
-
-struct ClipId {
-    std::uint32_t value = 0; // 0 = none
-
-    bool operator==(const ClipId&) const = default;
-};
 
 // The game's sound: sources that play one clip at a time and report whether they still play.
 // A simulated device keeps "playing" in game time so headless runs and replays repeat exactly;
@@ -57,6 +55,13 @@ public:
     // Clips the mixer holds decoded: each is decoded at its first play, none at loading.
     int decodedClips() const;
 
+    // From now on, the simulated device logs what its sources do and keeps the clips' bytes, so
+    // the run's mix can be measured afterwards. Call it before any clip is loaded.
+    void keepMixLog();
+    const MixLog* mixLog() const { return mixLog_ ? &*mixLog_ : nullptr; }
+    // A clip's file bytes while the log is kept; empty otherwise.
+    const std::vector<unsigned char>& clipBytes(ClipId clip) const;
+
 private:
     struct Clip {
         std::int64_t nanoseconds = 0;
@@ -74,6 +79,9 @@ private:
 
     AudioDevice(bool simulated, std::unique_ptr<AudioMixer> mixer);
     ClipId addClip(double seconds, std::vector<unsigned char> encoded);
+    bool keepsBytes() const { return mixer_ || mixLog_; }
+    void log(MixEvent::Kind kind, int source, ClipId clip = {}, float volume = 1.0f,
+             bool loop = false);
     const Clip* findClip(ClipId clip) const;
     Clip* findClip(ClipId clip);
     Source* findSource(int source);
@@ -86,6 +94,7 @@ private:
     std::vector<Clip> clips_;           // ClipId value - 1
     std::unordered_map<std::string, ClipId> loaded_;
     std::vector<Source> sources_; // a source's handle is its mixer channel
+    std::optional<MixLog> mixLog_;
 };
 
 } // namespace sky

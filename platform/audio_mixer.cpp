@@ -9,8 +9,6 @@
 namespace sky {
 namespace {
 
-constexpr int kSampleRate = 44100;
-constexpr int kOutputChannels = 2;
 // About 23 ms at 44.1 kHz: short enough for hits to land on their frame, long enough for phones.
 constexpr int kChunkFrames = 1024;
 constexpr int kLoopForever = -1;
@@ -21,8 +19,16 @@ constexpr int kQueryChannelCount = -1;
 // SDL_mixer's channels are process-wide: two mixers would play over each other's sources.
 bool mixerOpen = false;
 
+// Every channel leaves the master bus its headroom, which the bus makes up again.
 int mixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * MasterBus::kHeadroom * MIX_MAX_VOLUME));
+}
+
+// MIX_DEFAULT_FORMAT: native-endian signed 16-bit.
+void runMasterBus(void* bus, Uint8* stream, int bytes) {
+    static_cast<MasterBus*>(bus)->process(
+        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
 }
 
 } // namespace
@@ -46,10 +52,16 @@ std::unique_ptr<AudioMixer> AudioMixer::open() {
     Mix_Init(MIX_INIT_OGG);
     Mix_MasterVolume(MIX_MAX_VOLUME);
     mixerOpen = true;
-    return std::unique_ptr<AudioMixer>(new AudioMixer());
+    // Mix_OpenAudio converts to what was asked for: 16-bit samples at this rate and width.
+    auto mixer = std::unique_ptr<AudioMixer>(new AudioMixer());
+    Mix_SetPostMix(runMasterBus, &mixer->bus_);
+    return mixer;
 }
 
+AudioMixer::AudioMixer() : bus_(kOutputChannels, kSampleRate) {}
+
 AudioMixer::~AudioMixer() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(kAllChannels);
     for (Mix_Chunk* chunk : chunks_) {
         Mix_FreeChunk(chunk);
@@ -68,6 +80,11 @@ int AudioMixer::loadChunk(const std::vector<unsigned char>& encoded) {
     }
     chunks_.push_back(chunk);
     return static_cast<int>(chunks_.size()) - 1;
+}
+
+std::span<const std::int16_t> AudioMixer::samples(int chunk) const {
+    const Mix_Chunk* c = chunks_[static_cast<std::size_t>(chunk)];
+    return {reinterpret_cast<const std::int16_t*>(c->abuf), c->alen / sizeof(std::int16_t)};
 }
 
 void AudioMixer::ensureChannels(int count) {

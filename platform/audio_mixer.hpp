@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/master_bus.hpp"
+
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct Mix_Chunk;
@@ -8,9 +12,12 @@ struct Mix_Chunk;
 namespace sky {
 
 // The one open SDL_mixer device, a channel per sound source. Only the sound code includes this.
-// Nothing here runs on the audio thread, so no SDL_mixer callback is installed.
+// The one callback on the audio thread is the master bus, which calls no SDL_mixer function.
 class AudioMixer {
 public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kOutputChannels = 2;
+
     // Nothing (and one line on stderr) when no device opens or another mixer holds it.
     static std::unique_ptr<AudioMixer> open();
     ~AudioMixer();
@@ -18,6 +25,8 @@ public:
     AudioMixer& operator=(const AudioMixer&) = delete;
 
     int loadChunk(const std::vector<unsigned char>& encoded); // -1 when it cannot be decoded
+    // A loaded chunk as the device plays it: interleaved 16-bit samples at the output's rate.
+    std::span<const std::int16_t> samples(int chunk) const;
     void ensureChannels(int count);
     void play(int channel, int chunk, float volume, bool loop);
     void halt(int channel);
@@ -28,10 +37,11 @@ public:
     void setPaused(bool paused);
 
 private:
-    AudioMixer() = default;
+    AudioMixer();
 
     std::vector<Mix_Chunk*> chunks_;
     bool paused_ = false;
+    MasterBus bus_;
 };
 
 } // namespace sky

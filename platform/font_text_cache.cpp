@@ -14,7 +14,6 @@ namespace {
 // The build puts the game's one font here: DotGothic16, a pixel font drawn on a grid of 16 pixels
 // to the em.
 constexpr const char* kGameFont = "fonts/ui.ttf";
-constexpr int kFontGrid = 16;
 constexpr int kLargestPixelSize = 512;
 // Every window resize brings new pixel sizes; past this many the old ones are dropped.
 constexpr std::size_t kMostOpenFonts = 16;
@@ -25,12 +24,6 @@ bool readable(const std::string& path) {
     }
     SDL_RWclose(file);
     return true;
-}
-
-// Only whole multiples of the font's grid keep every one of its pixels square and sharp.
-int crispPixelSize(int pixelSize) {
-    const int steps = (std::clamp(pixelSize, 0, kLargestPixelSize) + kFontGrid / 2) / kFontGrid;
-    return std::max(steps, 1) * kFontGrid;
 }
 
 int wrappedAlign(TextDraw::Align align) {
@@ -46,6 +39,12 @@ int wrappedAlign(TextDraw::Align align) {
 }
 
 } // namespace
+
+// Only whole multiples of the font's grid keep every one of its pixels square and sharp.
+int FontTextCache::crispPixelSize(int pixelSize) {
+    const int steps = (std::clamp(pixelSize, 0, kLargestPixelSize) + kFontGrid / 2) / kFontGrid;
+    return std::max(steps, 1) * kFontGrid;
+}
 
 FontTextCache::FontTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
     if (TTF_Init() != 0) {

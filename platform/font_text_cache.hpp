@@ -20,6 +20,8 @@ namespace sky {
 class FontTextCache {
 public:
     static constexpr std::size_t kCapacity = 64;
+    // The font is drawn on a grid of this many pixels to the em.
+    static constexpr int kFontGrid = 16;
 
     struct Rendered {
         SDL_Texture* texture = nullptr; // owned by the cache, valid until the next render()
@@ -37,6 +39,8 @@ public:
     Rendered render(const std::string& text, int pixelSize, Color colour, int wrapWidth,
                     TextDraw::Align align);
     std::size_t size() const { return recent_.size(); }
+    // The size a text asked for at this many pixels is drawn at: a whole multiple of the grid.
+    static int crispPixelSize(int pixelSize);
 
 private:
     struct Entry {

@@ -365,9 +365,16 @@ void RenderDevice::Impl::drawUi(const TextDraw& draw) {
         return;
     }
     const SDL_FRect box = windowRect(layout, draw.rect);
-    const auto pixelSize = static_cast<int>(std::lround(draw.pointSize * layout.canvasScale()));
-    const FontTextCache::Rendered text = texts->render(
-        draw.text, pixelSize, draw.color, static_cast<int>(std::lround(box.w)), draw.align);
+    int pixelSize = FontTextCache::crispPixelSize(
+        static_cast<int>(std::lround(draw.pointSize * layout.canvasScale())));
+    const int wrapWidth = static_cast<int>(std::lround(box.w));
+    FontTextCache::Rendered text =
+        texts->render(draw.text, pixelSize, draw.color, wrapWidth, draw.align);
+    while (draw.shrinkToFit && text.texture && static_cast<float>(text.height) > box.h &&
+           pixelSize > FontTextCache::kFontGrid) {
+        pixelSize -= FontTextCache::kFontGrid;
+        text = texts->render(draw.text, pixelSize, draw.color, wrapWidth, draw.align);
+    }
     if (!text.texture) {
         return;
     }

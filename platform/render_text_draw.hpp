@@ -17,6 +17,9 @@ struct TextDraw {
     float pointSize = kDefaultPointSize;
     Color color;
     Align align = Align::Left;
+    // Wrapped lines taller than the rect are drawn a font size smaller, down to the smallest,
+    // instead of running over what lies above and below.
+    bool shrinkToFit = false;
 };
 
 } // namespace sky

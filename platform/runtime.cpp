@@ -7,6 +7,7 @@
 #include "platform/input.hpp"
 #include "platform/local_ads_provider.hpp"
 #include "platform/local_game_services.hpp"
+#include "platform/mix_peak.hpp"
 #include "platform/png_file.hpp"
 #include "platform/preferences.hpp"
 #include "platform/render_device.hpp"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -57,6 +59,17 @@ bool displayAvailable() {
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     return driver != "offscreen" && driver != "dummy";
+}
+
+bool printMixPeak(const AudioDevice& audio) {
+    const std::optional<MixPeaks> peaks = measureMix(audio);
+    if (!peaks) {
+        std::cerr << "skyvale: the mix could not be measured: " << SDL_GetError() << '\n';
+        return false;
+    }
+    std::cout << std::fixed << std::setprecision(2) << "mix peak: summed " << peaks->summed
+              << " dBFS, heard " << peaks->heard << " dBFS\n";
+    return true;
 }
 
 std::uint64_t freshSeed() {
@@ -326,6 +339,9 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         return 1;
     }
     std::unique_ptr<AudioDevice> audio = AudioDevice::open(options_.headless);
+    if (options_.mixPeak) {
+        audio->keepMixLog();
+    }
 
     std::unique_ptr<RenderDevice> device;
     if (windowed) {
@@ -364,6 +380,11 @@ int Runtime::run(const std::function<std::string(World&, const RunOptions&)>& se
         session.world().events().flush();
         if (!session.saveRecording()) {
             std::cerr << "skyvale: could not write the recording " << *options_.recordPath << '\n';
+            status = 1;
+        }
+    }
+    if (options_.mixPeak) {
+        if (!printMixPeak(*audio)) {
             status = 1;
         }
     }

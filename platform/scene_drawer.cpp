@@ -87,7 +87,8 @@ void SceneDrawer::draw(const World& world) {
             text && text->isActiveAndEnabled()) {
             Color c = text->color;
             c.a *= node.alpha;
-            device_.drawText({text->text, rect->rect(), text->pointSize, c, text->align});
+            device_.drawText(
+                {text->text, rect->rect(), text->pointSize, c, text->align, text->shrinkToFit});
         }
         if (const Button* button = UiSystem::focusable(node); button && button->hasFocus()) {
             drawFocus(rect->rect(), node.alpha, world.time().unscaledTime);

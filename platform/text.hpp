@@ -15,6 +15,7 @@ public:
     float pointSize = TextDraw::kDefaultPointSize;
     Color color;
     TextDraw::Align align = TextDraw::Align::Center;
+    bool shrinkToFit = false; // see TextDraw
 };
 
 } // namespace sky

@@ -37,9 +37,11 @@
 #include "player/player_movement.hpp"
 #include "player/player_potion.hpp"
 #include "player/player_trace.hpp"
+#include "player/touch_hands.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/layers.hpp"
 #include "rules/tags.hpp"
+#include "rules/touch_buttons.hpp"
 #include "scenes/level_catalogue.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/sound_clips.hpp"
@@ -175,6 +177,9 @@ GameObject& addPlayer(World& world, const PlayerSetup& setup) {
         if (setup.playThrough) {
             o.addComponent<NextLevelPresser>();
         }
+        if (setup.touch) {
+            o.addComponent<TouchHands>();
+        }
     }
     if (setup.tracePlayerFrames > 0) {
         o.addComponent<PlayerTrace>().everyFrames = setup.tracePlayerFrames;
@@ -249,15 +254,23 @@ std::vector<Image*> stockRow(World& world, GameObject& parent, const std::string
     return row;
 }
 
-// Where the words of the sign the player stands by appear.
-void addSignBoard(World& world, GameObject& canvas) {
+// Where the words of the sign the player stands by appear, from `top` down: two lines of them
+// inside the panel's border, and a longer text drawn smaller rather than over the border.
+void addSignBoard(World& world, GameObject& canvas, bool touch, float top) {
     GameObject& o = ui::group(canvas, "Sign board");
     o.setTag(tags::kSignBoard);
     auto& board = o.addComponent<SignBoard>();
-    const Place at{{0.5f, 0.0f}, {0.0f, 130.0f}, {720.0f, 84.0f}};
-    board.panel = &ui::image(o, "Sign panel", hud(world, "panel"), at).gameObject();
-    board.label =
-        &ui::label(*board.panel, "Sign words", "", {{0.5f, 0.5f}, {}, {680.0f, 70.0f}}, 30.0f);
+    board.touch = touch;
+    constexpr int kPanelBorderPixels = 6;
+    constexpr float kPanelPointsPerPixel = 2.0f;
+    constexpr float kInside = kPanelBorderPixels * kPanelPointsPerPixel + 10.0f;
+    constexpr Vec2 kWords{900.0f, 102.0f};
+    const Vec2 size = kWords + Vec2{2.0f * kInside, 2.0f * kInside};
+    board.panel =
+        &ui::framedPanel(o, "Sign panel", hud(world, "panel"), kPanelBorderPixels,
+                         kPanelPointsPerPixel, {{0.5f, 0.0f}, {0.0f, top}, size, {0.5f, 0.0f}});
+    board.label = &ui::label(*board.panel, "Sign words", "", {{0.5f, 0.5f}, {}, kWords}, 30.0f);
+    board.label->shrinkToFit = true;
 }
 
 struct Hud {
@@ -274,8 +287,10 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     playerObject.getComponent<PlayerHealth>()->Heart =
         stockRow(world, canvas, "Heart", "heart_full", {kMargin, kMargin}, 48.0f, 54.0f);
     auto& potions = *playerObject.getComponent<PlayerPotion>();
+    constexpr float kPotionRow = kMargin + 60.0f;
+    constexpr float kPotionSize = 40.0f;
     potions.potion =
-        stockRow(world, canvas, "Potion", "potion_full", {kMargin, kMargin + 60.0f}, 40.0f, 46.0f);
+        stockRow(world, canvas, "Potion", "potion_full", {kMargin, kPotionRow}, kPotionSize, 46.0f);
     potions.extraPotion = &potions.potion.back()->gameObject();
     Hud h{&hudCanvas, {}, {}};
     h.flames = slotRow(world, canvas, "Flame slot", "flame_slot_empty", {0.5f, 0.0f},
@@ -303,7 +318,8 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
     auto& coins = *playerObject.getComponent<PlayerCoin>();
     coins.coinText = &count;
     coins.coinShadow = &behind;
-    addSignBoard(world, canvas);
+    // Below the potions: the sign's panel is wider than the gap between the HUD's corners.
+    addSignBoard(world, canvas, touch, kPotionRow + kPotionSize + 20.0f);
     ui::button(canvas, "Pause", hud(world, "button_pause"),
                {{1.0f, 0.0f}, {-kMargin, kMargin}, {64.0f, 64.0f}, {1.0f, 0.0f}},
                [&manager] { manager.PauseManager(rules::kPause); })
@@ -320,21 +336,20 @@ Hud addHud(World& world, GameManager& manager, GameObject& playerObject, bool to
         b.hitPadding = ui::kTouchPadding;
         return b;
     };
-    Button& left = hold("RunLeft", "button_left", {0.0f, 1.0f}, {130.0f, -130.0f}, kBig);
+    Button& left =
+        hold(touch_buttons::kRunLeft, "button_left", {0.0f, 1.0f}, {130.0f, -130.0f}, kBig);
     left.onPress = [&player] { player.OnRunClick(-1); };
     left.onRelease = [&player] { player.OffRunClick(); };
-    Button& right = hold("RunRight", "button_right", {0.0f, 1.0f}, {310.0f, -130.0f}, kBig);
+    Button& right =
+        hold(touch_buttons::kRunRight, "button_right", {0.0f, 1.0f}, {310.0f, -130.0f}, kBig);
     right.onPress = [&player] { player.OnRunClick(1); };
     right.onRelease = [&player] { player.OffRunClick(); };
-    hold("Jump", "button_jump", {1.0f, 1.0f}, {-130.0f, -130.0f}, kBig).onPress = [&player] {
-        player.JumpClick();
-    };
-    hold("Attack", "button_attack", {1.0f, 1.0f}, {-305.0f, -110.0f}, kSmall).onPress = [&player] {
-        player.MeleeAttackClick();
-    };
-    hold("Throw", "button_throw", {1.0f, 1.0f}, {-250.0f, -275.0f}, kSmall).onPress = [&player] {
-        player.ThrowPotionClick();
-    };
+    hold(touch_buttons::kJump, "button_jump", {1.0f, 1.0f}, {-130.0f, -130.0f}, kBig).onPress =
+        [&player] { player.JumpClick(); };
+    hold(touch_buttons::kAttack, "button_attack", {1.0f, 1.0f}, {-305.0f, -110.0f}, kSmall)
+        .onPress = [&player] { player.MeleeAttackClick(); };
+    hold(touch_buttons::kThrow, "button_throw", {1.0f, 1.0f}, {-250.0f, -275.0f}, kSmall).onPress =
+        [&player] { player.ThrowPotionClick(); };
     return h;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/text.hpp"
 #include "platform/world.hpp"
 
+#include <array>
+
 namespace sky::scenes::ui {
 namespace {
 
@@ -49,6 +51,35 @@ Image& image(GameObject& parent, const std::string& name, const Sprite& sprite,
     Image& i = element(parent, name, place).addComponent<Image>();
     i.sprite = sprite;
     return i;
+}
+
+GameObject& framedPanel(GameObject& parent, const std::string& name, const Sprite& frame,
+                        int border, float pointsPerPixel, const Place& place) {
+    GameObject& panel = element(parent, name, place);
+    const float edge = static_cast<float>(border) * pointsPerPixel;
+    const std::array<int, 3> pixelsAt{0, border, frame.w - border};
+    const std::array<int, 3> pixelsAcross{border, frame.w - 2 * border, border};
+    const std::array<int, 3> pixelsDownAt{0, border, frame.h - border};
+    const std::array<int, 3> pixelsDown{border, frame.h - 2 * border, border};
+    const std::array<float, 3> pointsAt{0.0f, edge, place.size.x - edge};
+    const std::array<float, 3> pointsAcross{edge, place.size.x - 2.0f * edge, edge};
+    const std::array<float, 3> pointsDownAt{0.0f, edge, place.size.y - edge};
+    const std::array<float, 3> pointsDown{edge, place.size.y - 2.0f * edge, edge};
+    for (std::size_t row = 0; row < 3; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            Sprite piece = frame;
+            piece.x += pixelsAt[column];
+            piece.y += pixelsDownAt[row];
+            piece.w = pixelsAcross[column];
+            piece.h = pixelsDown[row];
+            image(panel, name + " " + std::to_string(row * 3 + column + 1), piece,
+                  {{0.0f, 0.0f},
+                   {pointsAt[column], pointsDownAt[row]},
+                   {pointsAcross[column], pointsDown[row]},
+                   {0.0f, 0.0f}});
+        }
+    }
+    return panel;
 }
 
 Image& fill(GameObject& parent, const std::string& name, Color color) {

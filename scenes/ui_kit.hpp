@@ -35,6 +35,11 @@ GameObject& group(GameObject& parent, const std::string& name);
 // insets), for whatever must stay reachable; pictures that run to the edges go outside it.
 GameObject& safeArea(World& world, GameObject& canvas);
 Image& image(GameObject& parent, const std::string& name, const Sprite& sprite, const Place& place);
+// A frame cut in nine: the corners keep their size, the edges stretch along and the middle both
+// ways, so its border is as thick on every side whatever the size. The border is `border` of the
+// frame's pixels, drawn `pointsPerPixel` canvas points to the pixel.
+GameObject& framedPanel(GameObject& parent, const std::string& name, const Sprite& frame,
+                        int border, float pointsPerPixel, const Place& place);
 // A full-size rectangle of one colour, for dimmers and faders.
 Image& fill(GameObject& parent, const std::string& name, Color color);
 Text& label(GameObject& parent, const std::string& name, const std::string& text,

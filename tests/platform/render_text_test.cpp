@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sky {
@@ -96,6 +97,50 @@ TEST_F(RenderTextTest, EmptyOrInvisibleTextDrawsNothing) {
     EXPECT_EQ(draw({"", {0, 0, 500, 100}, 32, Color::white(), TextDraw::Align::Left}).pixels, 0);
     EXPECT_EQ(draw({"Hidden", {0, 0, 500, 100}, 32, {1, 1, 1, 0}, TextDraw::Align::Left}).pixels,
               0);
+}
+
+// The rows of a frame with anything but the black background, as [first, last].
+std::pair<int, int> litRows(const std::vector<std::uint32_t>& frame, int width) {
+    std::pair<int, int> rows{-1, -1};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (frame[i] != kBlack) {
+            const int row = static_cast<int>(i) / width;
+            rows.first = rows.first < 0 ? row : rows.first;
+            rows.second = row;
+        }
+    }
+    return rows;
+}
+
+// A long sign's words in a two-line box: drawn a size smaller where they would not fit, they
+// stay between the box's top and bottom on a phone's small screen and on a big one.
+TEST(RenderTextFit, ALongTextShrinksIntoItsRectAtEveryScreenSize) {
+    const std::string words = "Strike with the sword button: break the boxes and barrels, beat "
+                              "slimes, open all three chests";
+    const Rect box{190, 118, 900, 102}; // canvas points, as the sign's panel holds them
+    const struct {
+        int width;
+        int height;
+        bool shrink;
+        bool inside;
+    } cases[] = {
+        {1280, 720, true, true},  {640, 360, true, true},  {1920, 1080, true, true},
+        {2560, 1440, true, true}, {1024, 576, true, true}, {1024, 576, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                     (c.shrink ? " shrinking" : " as asked"));
+        auto device = RenderDevice::createOffscreen(c.width, c.height);
+        ASSERT_NE(device, nullptr) << RenderDevice::lastError();
+        device->beginFrame(Color::black());
+        device->drawText({words, box, 30, Color::white(), TextDraw::Align::Center, c.shrink});
+        device->endFrame();
+        const auto [top, bottom] = litRows(device->readPixels(), c.width);
+        ASSERT_GE(top, 0) << "nothing drawn";
+        const float scale = static_cast<float>(c.height) / kHeight;
+        const bool inside = top >= box.y * scale && bottom < (box.y + box.h) * scale;
+        EXPECT_EQ(inside, c.inside) << "rows " << top << ".." << bottom;
+    }
 }
 
 TEST(RenderTextCache, KeepsRecentTextsAndDropsTheOldest) {

@@ -26,15 +26,17 @@ public:
     static constexpr int kFinger = 0;
 
     // Straight into a level, as `--level` does, or into the menu; `stored` writes what an earlier
-    // run left in the store before the start-up reads it.
+    // run left in the store before the start-up reads it; `touch` shows the on-screen buttons, as
+    // `--touch` does.
     explicit GameScenes(std::optional<int> level = std::nullopt,
-                        const std::function<void(Preferences&)>& stored = {}) {
+                        const std::function<void(Preferences&)>& stored = {}, bool touch = false) {
         if (stored) {
             stored(prefs);
         }
         RunOptions options;
         options.headless = true;
         options.level = level;
+        options.touch = touch;
         world.loadScene(scenes::setUpGame(world, options));
         world.applyPendingSceneLoad();
     }
