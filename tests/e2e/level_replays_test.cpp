@@ -65,18 +65,11 @@ private:
     TempFolder data_;
 };
 
-// Each shipped level won headless from its replay: the next level opens and exactly the coins
-// picked up in this attempt are banked.
-class LevelReplayTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
-    const int level = GetParam();
-    FreshInstall install;
-    const auto run = runSkyvale("--replay " + replayFile("level-" + std::to_string(level)) +
-                                install.dir() + " --events -");
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
-    const auto events = eventLines(run.out);
+// A level won headless from its replay: the next level opens and exactly the coins picked up in
+// this attempt are banked.
+void expectWonAndBanked(int level, const FreshInstall& install, const std::string& out) {
+    EXPECT_THAT(out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
+    const auto events = eventLines(out);
     ASSERT_EQ(named(events, "win").size(), 1u);
     EXPECT_TRUE(named(events, "player_died").empty());
     EXPECT_EQ(install.get(std::to_string(level + 1)), "1\n") << "the next level is unlocked";
@@ -87,27 +80,39 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
     EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+std::string replayRun(int level, const FreshInstall& install) {
+    return "--replay " + replayFile("level-" + std::to_string(level)) + install.dir() +
+           " --events -";
+}
 
-// A level's proof: its replay takes all three flames and opens all three chests, kept from a fresh
-// install as the level's best, "<level>F" and "<level>C".
-class LevelProofTest : public ::testing::TestWithParam<int> {};
+class LevelReplayTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelProofTest, TheReplayKeepsThreeFlamesAndThreeChestsAsTheBest) {
+TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
     const int level = GetParam();
     FreshInstall install;
-    const auto run = runSkyvale("--replay " + replayFile("level-" + std::to_string(level)) +
-                                install.dir() + " --events -");
+    const auto run = runSkyvale(replayRun(level, install));
     ASSERT_EQ(run.status, 0) << run.out;
-    const auto events = eventLines(run.out);
-    EXPECT_EQ(named(events, "flame").size(), 3u);
-    EXPECT_EQ(named(events, "chest_opened").size(), 3u);
+    expectWonAndBanked(level, install, run.out);
+}
+
+// Every other level's replay is its proof: won with every flame taken and every chest opened,
+// as the level's best results say.
+class FullLevelReplayTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FullLevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
+    const int level = GetParam();
+    FreshInstall install;
+    const auto run = runSkyvale(replayRun(level, install));
+    ASSERT_EQ(run.status, 0) << run.out;
+    expectWonAndBanked(level, install, run.out);
     EXPECT_EQ(install.get(std::to_string(level) + "F"), "3\n");
     EXPECT_EQ(install.get(std::to_string(level) + "C"), "3\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelProofTest,
-                         ::testing::Values(0, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, FullLevelReplayTest,
+                         ::testing::Values(0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                           18, 19, 20, 21));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
