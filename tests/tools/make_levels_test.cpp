@@ -117,6 +117,29 @@ TEST_F(MakeLevelsTest, RefusesWhatTheGameWouldNotPlayNamingTheLine) {
     }
 }
 
+// A pair of doors takes the player through a wall no jump crosses, and only a pair that leads
+// past it does.
+TEST_F(MakeLevelsTest, ADoorPairLeadsThroughAWallNoJumpCrosses) {
+    const std::string doors = "legend A: Portal name=west partner=@east\n"
+                              "legend B: Portal name=east partner=@west\n";
+    struct Case {
+        std::string what;
+        std::string row;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"the doors on both sides", "..A.#..B..", 0},
+        {"both doors before the wall", "A.B.#.....", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder.path() / "maps" / "try.tmj");
+        const auto made = make(layout(doors, c.row));
+        EXPECT_EQ(made.status, c.status) << made.out;
+        EXPECT_EQ(fs::exists(folder.path() / "maps" / "try.tmj"), c.status == 0);
+    }
+}
+
 // A finished level needs its three flames and chests; a draft may do without, with a warning.
 TEST_F(MakeLevelsTest, ADraftMayLackFlamesAndChests) {
     const std::string text = "tiles: tiles_stage1\n---\n#.P.f......E.#\n##############\n";

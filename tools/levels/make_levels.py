@@ -280,6 +280,30 @@ def within_reach(layout, spot, targets):
     return cells
 
 
+def door_links(layout, legend):
+    """Doors carry the player to their partners: from a floor in a door's column, at the door's
+    cell or just under it, to where the partner lets the player down."""
+    doors, partners = {}, []
+    for char, (kind, object_name, properties) in legend.items():
+        if kind != "Portal":
+            continue
+        partner = next((p["value"][1:] for p in properties if p["name"] == "partner"), None)
+        for cell in layout.cells(char):
+            if object_name:
+                doors.setdefault(object_name, []).append(cell)
+            if partner:
+                partners.append((cell, partner))
+    links = {}
+    for (c, r), partner in partners:
+        # A partner named by no door, or by several, is refused when the map is written.
+        target = doors.get(partner, [])
+        landing = fall(layout, *target[0]) if len(target) == 1 else None
+        for spot in ((c, r), (c, r + 1)):
+            if landing and layout.standing(*spot):
+                links.setdefault(spot, set()).add(landing)
+    return links
+
+
 def count_rule(layout, legend):
     """The level's three flames and three chests, however they are placed."""
     problems = []
@@ -307,10 +331,12 @@ def check(layout, legend=None):
     if end_column <= start[0]:
         problems.append(f"{layout.where(end_column, end_row)}: the end is left of the start")
 
-    graph, seen, queue = {}, {start}, deque([start])
+    links = door_links(layout, legend)
+    graph, jumps, seen, queue = {}, {}, {start}, deque([start])
     while queue:
         spot = queue.popleft()
-        graph[spot] = set(moves(layout, spot))
+        jumps[spot] = set(moves(layout, spot))
+        graph[spot] = jumps[spot] | links.get(spot, set())
         for nxt in graph[spot] - seen:
             seen.add(nxt)
             queue.append(nxt)
@@ -338,7 +364,7 @@ def check(layout, legend=None):
 
     touched = set()
     for spot in seen:
-        touched |= within_reach(layout, spot, graph[spot])
+        touched |= within_reach(layout, spot, jumps[spot])
     reachable = "".join(PICKUPS) + "123456789" + "".join(
         k for k, (kind, _, _) in legend.items() if kind in PICKUPS.values())
     for c, r in layout.cells(reachable):
