@@ -65,18 +65,11 @@ private:
     TempFolder data_;
 };
 
-// Each shipped level won headless from its replay: the next level opens and exactly the coins
-// picked up in this attempt are banked.
-class LevelReplayTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
-    const int level = GetParam();
-    FreshInstall install;
-    const auto run = runSkyvale("--replay " + replayFile("level-" + std::to_string(level)) +
-                                install.dir() + " --events -");
-    ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
-    const auto events = eventLines(run.out);
+// A level won headless from its replay: the next level opens and exactly the coins picked up in
+// this attempt are banked.
+void expectWonAndBanked(int level, const FreshInstall& install, const std::string& out) {
+    EXPECT_THAT(out, HasSubstr(R"("level":)" + std::to_string(level) + R"(,"scene":"Game")"));
+    const auto events = eventLines(out);
     ASSERT_EQ(named(events, "win").size(), 1u);
     EXPECT_TRUE(named(events, "player_died").empty());
     EXPECT_EQ(install.get(std::to_string(level + 1)), "1\n") << "the next level is unlocked";
@@ -87,7 +80,37 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
     EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
+std::string replayRun(int level, const FreshInstall& install) {
+    return "--replay " + replayFile("level-" + std::to_string(level)) + install.dir() +
+           " --events -";
+}
+
+class LevelReplayTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
+    const int level = GetParam();
+    FreshInstall install;
+    const auto run = runSkyvale(replayRun(level, install));
+    ASSERT_EQ(run.status, 0) << run.out;
+    expectWonAndBanked(level, install, run.out);
+}
+
+// The later levels' replays are their proof: won with every flame taken and every chest opened,
+// as the level's best results say.
+class FullLevelReplayTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(FullLevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
+    const int level = GetParam();
+    FreshInstall install;
+    const auto run = runSkyvale(replayRun(level, install));
+    ASSERT_EQ(run.status, 0) << run.out;
+    expectWonAndBanked(level, install, run.out);
+    EXPECT_EQ(install.get(std::to_string(level) + "F"), "3\n");
+    EXPECT_EQ(install.get(std::to_string(level) + "C"), "3\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, FullLevelReplayTest, ::testing::Values(17));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.

@@ -7,6 +7,7 @@
 #include "progress/progress_keys.hpp"
 #include "rules/game_codes.hpp"
 #include "rules/tags.hpp"
+#include "scenes/level_list.hpp"
 #include "support/game_scenes.hpp"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ namespace {
 using test::GameScenes;
 
 constexpr int kLevel = 1;
-constexpr int kLastLevel = 2;
 // Enough for the win sequence (1.5 s) to stop the clock.
 constexpr int kLongestWinFrames = 150;
 // One frame for a requested load to take effect, one for the new scene to start.
@@ -96,10 +96,16 @@ const Outcome kStillWon{"", kLevel, 0.0f, "win", kLevel};
 const Outcome kSameLevel{"Game", kLevel, 1.0f, "play", kLevel};
 const Outcome kNextLevel{"Game", kLevel + 1, 1.0f, "play", kLevel + 1};
 const Outcome kMenu{"Menu", 0, 1.0f, "", kLevel};
-// Past the last level the stored number is corrected, and the last level is played again.
-const Outcome kLastAgain{"Game", kLastLevel, 1.0f, "play", kLastLevel};
+
+// The last level the game ships.
+int lastLevel() {
+    return static_cast<int>(LevelList::load().size()) - 1;
+}
 
 const std::vector<Case>& cases() {
+    // Past the last level the stored number is corrected, and the last level is played again.
+    static const int last = lastLevel();
+    static const Outcome lastAgain{"Game", last, 1.0f, "play", last};
     static const std::vector<Case> all = {
         {"a tap on Pause", kLevel, Start::Playing, {"tap:Pause"}, kPaused},
         {"Escape in play", kLevel, Start::Playing, {"key:escape"}, kPaused},
@@ -138,8 +144,8 @@ const std::vector<Case>& cases() {
         {"B on the win screen", kLevel, Start::Won, {"pad:B"}, kMenu},
         {"P on the win screen", kLevel, Start::Won, {"key:p"}, kStillWon},
 
-        {"a tap on Next after the last level", kLastLevel, Start::Won, {"tap:Next"}, kLastAgain},
-        {"Enter after the last level", kLastLevel, Start::Won, {"key:return"}, kLastAgain},
+        {"a tap on Next after the last level", last, Start::Won, {"tap:Next"}, lastAgain},
+        {"Enter after the last level", last, Start::Won, {"key:return"}, lastAgain},
     };
     return all;
 }
