@@ -110,7 +110,7 @@ TEST_P(FullLevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2));
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, FullLevelReplayTest, ::testing::Values(17, 18, 19, 20));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, FullLevelReplayTest, ::testing::Values(17, 18, 19, 20, 21));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
