@@ -20,6 +20,7 @@
 #include "scenes/pickup_kinds.hpp"
 #include "scenes/prefab_parts.hpp"
 #include "scenes/prefab_registry.hpp"
+#include "scenes/route_prefabs.hpp"
 #include "scenes/sound_clips.hpp"
 #include "scenes/spawned_objects.hpp"
 
@@ -140,6 +141,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
     registerEnemyPrefabs(prefabs, animators);
     registerCombatPrefabs(prefabs, animators);
     registerAmbientPrefabs(prefabs, animators);
+    registerRoutePrefabs(prefabs);
 }
 
 } // namespace sky

@@ -19,14 +19,15 @@ namespace sky::test {
 
 // The real "Game" scene playing a map of the test's own, headless, as `--level-file` plays one:
 // the real player with its hit box, the real prefabs where the map puts them, and keys held
-// through the world's input as a keyboard holds them. The level spawns in the first frame.
+// through the world's input as a keyboard holds them (or the demo player's, with `autoplay` in
+// the options). The level spawns in the first frame.
 class GameLevel : public HeadlessWorld {
 public:
-    explicit GameLevel(const nlohmann::json& map, AdsProvider* ads = nullptr)
+    explicit GameLevel(const nlohmann::json& map, AdsProvider* ads = nullptr,
+                       RunOptions options = {})
         : HeadlessWorld(0, ads) {
         const std::string file = (folder.path() / "level.tmj").string();
         std::ofstream(file) << map.dump();
-        RunOptions options;
         options.levelFile = file;
         world.loadScene(scenes::setUpGame(world, options));
         world.applyPendingSceneLoad();

@@ -89,6 +89,27 @@ TEST_F(MakeLevelsTest, ALegendPlacesAnyPrefabWithTypedSettingsAndReferences) {
     EXPECT_EQ(checked.status, 0) << checked.out;
 }
 
+// `w=` and `h=` make a legend's object a rectangle of that many tiles, its character on the
+// bottom left cell, as a route hint needs; standing on the player's way it blocks nothing.
+TEST_F(MakeLevelsTest, ALegendsSizeMakesARectangleThePathWalksThrough) {
+    const auto made = make(layout("legend n: RouteHint action=double w=2 h=3\n", "n........."));
+    ASSERT_EQ(made.status, 0) << made.out;
+    const nlohmann::json hint = object("RouteHint");
+    ASSERT_FALSE(hint.is_null());
+    // The rows above the run are 0 and 1, the run's row 2: the rectangle reaches up to row 0.
+    constexpr int kTile = 16;
+    EXPECT_EQ(hint["x"], 16 * kTile);
+    EXPECT_EQ(hint["y"], 0);
+    EXPECT_EQ(hint["width"], 2 * kTile);
+    EXPECT_EQ(hint["height"], 3 * kTile);
+    EXPECT_FALSE(hint.contains("point"));
+    EXPECT_EQ(
+        hint["properties"],
+        nlohmann::json::parse(R"([{"name": "action", "type": "string", "value": "double"}])"));
+    const auto checked = test::runSkyvale("--check-levels " + folder.quoted("maps/try.tmj"));
+    EXPECT_EQ(checked.status, 0) << checked.out;
+}
+
 TEST_F(MakeLevelsTest, RefusesWhatTheGameWouldNotPlayNamingTheLine) {
     struct Case {
         std::string what;
@@ -105,6 +126,10 @@ TEST_F(MakeLevelsTest, RefusesWhatTheGameWouldNotPlayNamingTheLine) {
         {"a character taken", "legend #: Knight\n", "..........", "'#' already stands for"},
         {"a reference to nobody", "legend A: Portal name=west partner=@east\n", "A.........",
          "0 objects are named east"},
+        {"a rectangle with one side", "legend n: RouteHint w=2\n", "n.........",
+         "legend n: a rectangle needs both w= and h="},
+        {"a side of no size", "legend n: RouteHint w=0 h=2\n", "n.........",
+         "'0' is no size in tiles"},
         {"a wall the player cannot pass", "", "#####.....",
          "the end cannot be reached: the path breaks after column 15"},
     };

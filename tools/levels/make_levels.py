@@ -10,6 +10,14 @@ the way the player moves (see docs/levels.md): a layout with a dead end, an unre
 end, or a jump beyond the player's reach is refused with its file and line, and nothing is
 written. A level needs three flames and three chests; --draft makes that a warning.
 
+A header line `legend X: Class setting=value ...` places the prefab Class at every X of the rows,
+with those settings (`name=` names the object, `@name` refers to one). `w=` and `h=`, in tiles,
+make it a rectangle with X on its bottom left cell, as a route hint needs:
+
+    legend j: RouteHint action=jump w=2 h=3
+
+The walk takes a legend's cells for air, so a hint may stand on the player's way.
+
 The tileset and the prefabs with their settings come from tools/tiled/, which the game makes from
 its own prefab registry, so a layout can only place what the game plays.
 """
@@ -20,7 +28,7 @@ import pathlib
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
-from collections import deque
+from collections import deque, namedtuple
 
 HERE = pathlib.Path(__file__).resolve().parent
 LEVELS = HERE.parent.parent / "assets" / "levels"
@@ -76,8 +84,11 @@ class LayoutError(Exception):
     pass
 
 
-# A header line `legend X: Class setting=value ...` places Class at each X, with those settings.
+# A header line `legend X: Class setting=value ...` places Class at each X, with those settings;
+# `w=` and `h=` (in tiles) make it a rectangle with X on its bottom left cell.
 LEGEND = re.compile(r"legend (\S)$")
+SIZE = ("w", "h")
+Placed = namedtuple("Placed", "kind name properties size")
 RESERVED = set("#=^.PE123456789") | set(PICKUPS) | set(OBSTACLES) | set(DECORATIONS) | {PUMP}
 
 
@@ -100,8 +111,19 @@ def typed(value, kind, where):
                       (" (an object is named as @name)" if kind == "object" else ""))
 
 
+def tiles(value, where):
+    """A rectangle's side, in tiles."""
+    try:
+        number = float(value)
+    except ValueError:
+        number = 0
+    if not number > 0:
+        raise LayoutError(f"{where}: '{value}' is no size in tiles (a number above 0)")
+    return number
+
+
 def read_legend(name, header):
-    """Characters the header gives a class of their own: char -> (class, name, [properties])."""
+    """Characters the header gives a class of their own: char -> Placed."""
     legend = {}
     for key, value in header.items():
         match = LEGEND.match(key)
@@ -114,7 +136,7 @@ def read_legend(name, header):
         if not words or words[0] not in PREFABS or words[0] == "PlayerStart":
             raise LayoutError(f"{where}: expected a prefab's class, one of "
                               f"{', '.join(sorted(k for k in PREFABS if k != 'PlayerStart'))}")
-        kind, object_name, properties = words[0], "", []
+        kind, object_name, properties, size = words[0], "", [], {}
         for word in words[1:]:
             setting, sep, text = word.partition("=")
             if not sep:
@@ -122,13 +144,19 @@ def read_legend(name, header):
             if setting == "name":
                 object_name = text
                 continue
+            if setting in SIZE:
+                size[setting] = tiles(text, where)
+                continue
             declared = PREFABS[kind]
             if setting not in declared:
                 raise LayoutError(f"{where}: {kind} has no setting '{setting}' (it has "
                                   f"{', '.join(declared) or 'none'})")
             properties.append({"name": setting, "type": declared[setting],
                                "value": typed(text, declared[setting], where)})
-        legend[char] = (kind, object_name, properties)
+        if len(size) == 1:
+            raise LayoutError(f"{where}: a rectangle needs both w= and h=")
+        rectangle = (size["w"], size["h"]) if size else None
+        legend[char] = Placed(kind, object_name, properties, rectangle)
     return legend
 
 
@@ -284,13 +312,14 @@ def door_links(layout, legend):
     """Doors carry the player to their partners: from a floor in a door's column, at the door's
     cell or just under it, to where the partner lets the player down."""
     doors, partners = {}, []
-    for char, (kind, object_name, properties) in legend.items():
-        if kind != "Portal":
+    for char, placed in legend.items():
+        if placed.kind != "Portal":
             continue
-        partner = next((p["value"][1:] for p in properties if p["name"] == "partner"), None)
+        partner = next((p["value"][1:] for p in placed.properties if p["name"] == "partner"),
+                       None)
         for cell in layout.cells(char):
-            if object_name:
-                doors.setdefault(object_name, []).append(cell)
+            if placed.name:
+                doors.setdefault(placed.name, []).append(cell)
             if partner:
                 partners.append((cell, partner))
     links = {}
@@ -308,7 +337,7 @@ def count_rule(layout, legend):
     """The level's three flames and three chests, however they are placed."""
     problems = []
     for wanted, char, count in (("Flame", "f", FLAMES_PER_LEVEL), ("Chest", "c", CHESTS_PER_LEVEL)):
-        chars = char + "".join(k for k, (kind, _, _) in legend.items() if kind == wanted)
+        chars = char + "".join(k for k, placed in legend.items() if placed.kind == wanted)
         found = len(layout.cells(chars))
         if found != count:
             problems.append(f"{layout.name}: {found} {wanted.lower()}s, expected {count}")
@@ -366,7 +395,7 @@ def check(layout, legend=None):
     for spot in seen:
         touched |= within_reach(layout, spot, jumps[spot])
     reachable = "".join(PICKUPS) + "123456789" + "".join(
-        k for k, (kind, _, _) in legend.items() if kind in PICKUPS.values())
+        k for k, placed in legend.items() if placed.kind in PICKUPS.values())
     for c, r in layout.cells(reachable):
         if (c, r) not in touched:
             problems.append(f"{layout.where(c, r)}: {layout.at(c, r)} is out of the player's reach")
@@ -412,9 +441,14 @@ def objects(layout, legend=None):
             {"name": "look", "type": "string", "value": DECORATIONS[layout.at(c, r)]}]))
     for c, r in layout.cells(PUMP):
         placed.append(point("Pump", c, r))
-    for char, (kind, object_name, properties) in (legend or {}).items():
+    for char, (kind, object_name, properties, size) in (legend or {}).items():
         for c, r in layout.cells(char):
-            placed.append(point(kind, c, r, object_name, [dict(p) for p in properties]))
+            settings = [dict(p) for p in properties]
+            if size:
+                width, height = size
+                placed.append(shape(kind, object_name, c, r + 1 - height, width, height, settings))
+            else:
+                placed.append(point(kind, c, r, object_name, settings))
     for number, o in enumerate(placed, start=1):
         o["id"] = number
     # A reference names another placed object by its name: @west is the object named west.
