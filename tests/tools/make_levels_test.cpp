@@ -142,27 +142,26 @@ TEST_F(MakeLevelsTest, RefusesWhatTheGameWouldNotPlayNamingTheLine) {
     }
 }
 
-// A portal pair is a way on: the walk goes through a door to the floor under its partner, so a
-// wall with a door on each side is passed, and doors that both stand before it are not.
-TEST_F(MakeLevelsTest, APortalPairCarriesThePlayerToItsPartner) {
+// A pair of doors takes the player through a wall no jump crosses, and only a pair that leads
+// past it does.
+TEST_F(MakeLevelsTest, ADoorPairLeadsThroughAWallNoJumpCrosses) {
     const std::string doors = "legend A: Portal name=west partner=@east\n"
                               "legend B: Portal name=east partner=@west\n";
     struct Case {
         std::string what;
         std::string row;
-        bool passes;
+        int status;
     };
     const std::vector<Case> cases = {
-        {"a door on each side of the wall", "..A.#.B...", true},
-        {"both doors before the wall", "A.B.#.....", false},
+        {"the doors on both sides", "..A.#..B..", 0},
+        {"both doors before the wall", "A.B.#.....", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        fs::remove(folder.path() / "maps" / "try.tmj");
         const auto made = make(layout(doors, c.row));
-        EXPECT_EQ(made.status, c.passes ? 0 : 1) << made.out;
-        if (!c.passes) {
-            EXPECT_THAT(made.out, HasSubstr("the end cannot be reached"));
-        }
+        EXPECT_EQ(made.status, c.status) << made.out;
+        EXPECT_EQ(fs::exists(folder.path() / "maps" / "try.tmj"), c.status == 0);
     }
 }
 

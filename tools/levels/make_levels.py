@@ -308,6 +308,31 @@ def within_reach(layout, spot, targets):
     return cells
 
 
+def door_links(layout, legend):
+    """Doors carry the player to their partners: from a floor in a door's column, at the door's
+    cell or just under it, to where the partner lets the player down."""
+    doors, partners = {}, []
+    for char, placed in legend.items():
+        if placed.kind != "Portal":
+            continue
+        partner = next((p["value"][1:] for p in placed.properties if p["name"] == "partner"),
+                       None)
+        for cell in layout.cells(char):
+            if placed.name:
+                doors.setdefault(placed.name, []).append(cell)
+            if partner:
+                partners.append((cell, partner))
+    links = {}
+    for (c, r), partner in partners:
+        # A partner named by no door, or by several, is refused when the map is written.
+        target = doors.get(partner, [])
+        landing = fall(layout, *target[0]) if len(target) == 1 else None
+        for spot in ((c, r), (c, r + 1)):
+            if landing and layout.standing(*spot):
+                links.setdefault(spot, set()).add(landing)
+    return links
+
+
 def count_rule(layout, legend):
     """The level's three flames and three chests, however they are placed."""
     problems = []
@@ -319,29 +344,10 @@ def count_rule(layout, legend):
     return problems
 
 
-def doors(layout, legend):
-    """Where the portals carry the player: each spot whose body stands in a door leads to the
-    floor under the door's partner."""
-    doors_at = {door.name: layout.cells(char) for char, door in legend.items()
-                if door.kind == "Portal" and door.name}
-    links = {}
-    for char, door in legend.items():
-        partner = next((p["value"][1:] for p in door.properties if p["name"] == "partner"), None)
-        if door.kind != "Portal" or len(doors_at.get(partner, ())) != 1:
-            continue
-        landing = fall(layout, *doors_at[partner][0])
-        for c, r in layout.cells(char):
-            for spot in ((c, r), (c, r + 1)):
-                if landing and layout.standing(*spot):
-                    links[spot] = landing
-    return links
-
-
 def check(layout, legend=None):
     """The player can reach the end from the start and from everywhere the start leads to."""
     problems = []
     legend = legend or {}
-    links = doors(layout, legend)
     starts, ends = layout.cells(START), layout.cells(END)
     if len(starts) != 1 or len(ends) != 1:
         problems.append(f"{layout.name}: needs one {START} and one {END}")
@@ -354,10 +360,12 @@ def check(layout, legend=None):
     if end_column <= start[0]:
         problems.append(f"{layout.where(end_column, end_row)}: the end is left of the start")
 
-    graph, seen, queue = {}, {start}, deque([start])
+    links = door_links(layout, legend)
+    graph, jumps, seen, queue = {}, {}, {start}, deque([start])
     while queue:
         spot = queue.popleft()
-        graph[spot] = set(moves(layout, spot)) | ({links[spot]} if spot in links else set())
+        jumps[spot] = set(moves(layout, spot))
+        graph[spot] = jumps[spot] | links.get(spot, set())
         for nxt in graph[spot] - seen:
             seen.add(nxt)
             queue.append(nxt)
@@ -385,7 +393,7 @@ def check(layout, legend=None):
 
     touched = set()
     for spot in seen:
-        touched |= within_reach(layout, spot, graph[spot])
+        touched |= within_reach(layout, spot, jumps[spot])
     reachable = "".join(PICKUPS) + "123456789" + "".join(
         k for k, placed in legend.items() if placed.kind in PICKUPS.values())
     for c, r in layout.cells(reachable):
