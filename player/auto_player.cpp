@@ -352,8 +352,9 @@ void AutoPlayer::steer(Input& input) {
         heading_ = 1.0f;
     }
     GameObject* target = locked ? nullptr : targetInReach(facing_);
-    // Something in reach behind it: a step that way turns it round to strike.
-    GameObject* behind = locked || target ? nullptr : targetInReach(-facing_);
+    // An enemy in reach behind it on the ground: a step that way turns it round to strike. (In
+    // the air the step would carry it into the enemy.)
+    GameObject* behind = locked || target || !grounded() ? nullptr : targetInReach(-facing_);
     const float turnTo = behind && behind->layer() == rules::kEnemyLayer ? -facing_ : 0.0f;
     strike(input, target, now);
     const bool standing = ordered(RouteAction::Wait) || ordered(RouteAction::Stop);

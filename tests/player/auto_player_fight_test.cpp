@@ -1,7 +1,9 @@
+#include "platform/rigidbody2d.hpp"
 #include "platform/run_options.hpp"
 #include "support/game_level.hpp"
 #include "support/tiled_json.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -17,6 +19,7 @@ constexpr int kStartColumn = 10;
 constexpr int kFloorRow = 5; // the row the player's feet stand in
 constexpr int kBatCard = 6;
 constexpr int kTurretCard = 8;
+constexpr int kJumpFrames = 90; // a jump and its landing
 
 // A flat floor between two walls with the start and `objects`, played by the demo player.
 GameLevel demoOn(json objects) {
@@ -61,6 +64,27 @@ TEST(AutoPlayerFightTest, TurnsRoundOnABatComingFromBehind) {
     level.seconds(6.0f);
     EXPECT_EQ(count(level, "enemy_killed", kBatCard), 1);
     EXPECT_LE(level.events("player_hurt").size(), 1u) << "at most the bat's first strike";
+}
+
+// Coming down past an enemy it jumped (a turret at its post, here on a hint) it does not turn round
+// in the air, which would carry it back into the enemy.
+TEST(AutoPlayerFightTest, DoesNotTurnRoundInTheAirPastAnEnemy) {
+    json jump =
+        tiled::rect(2, "RouteHint",
+                    {static_cast<float>((kStartColumn + 1) * tiled::kPixels),
+                     static_cast<float>((kFloorRow - 1) * tiled::kPixels),
+                     static_cast<float>(tiled::kPixels), static_cast<float>(2 * tiled::kPixels)});
+    jump["properties"] = json::array({tiled::property("action", "string", "jump")});
+    GameLevel level = demoOn(json::array(
+        {jump, tiled::point(3, "HornedGoblin", cell(kStartColumn + 6, kFloorRow), "turret")}));
+    const auto* body = level.player().getComponent<Rigidbody2D>();
+    float leftmost = 0.0f;
+    for (int frame = 0; frame < kJumpFrames; ++frame) {
+        level.frames(1);
+        leftmost = std::min(leftmost, body->velocity().x);
+    }
+    ASSERT_FALSE(level.events("jump").empty());
+    EXPECT_GE(leftmost, 0.0f);
 }
 
 // A turret shooting along the floor at the demo running to it: each bone is jumped, none hurts.
