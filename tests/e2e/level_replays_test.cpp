@@ -87,7 +87,8 @@ TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) 
     EXPECT_EQ(install.get("tempCoins"), "0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16));
 
 // A level's proof: its replay takes all three flames and opens all three chests, kept from a fresh
 // install as the level's best, "<level>F" and "<level>C".
@@ -107,7 +108,7 @@ TEST_P(LevelProofTest, TheReplayKeepsThreeFlamesAndThreeChestsAsTheBest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelProofTest,
-                         ::testing::Values(0, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+                         ::testing::Values(0, 1, 3, 4, 5, 11, 12, 13, 14, 15, 16));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
