@@ -108,7 +108,7 @@ TEST_P(LevelProofTest, TheReplayKeepsThreeFlamesAndThreeChestsAsTheBest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelProofTest,
-                         ::testing::Values(0, 1, 3, 4, 5, 11, 12, 13, 14, 15, 16));
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 11, 12, 13, 14, 15, 16));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
