@@ -20,7 +20,8 @@ using Clock = std::chrono::steady_clock;
 using bench::GameRun;
 
 constexpr int kMenuWarmUpFrames = 120;
-// Frame of tests/replays/level-1.rpl where the second enemy strikes at the player.
+// Frame of tests/replays/level-1.rpl in the fight with the goblin on the wall: it has just struck
+// the player, whose blade is about to land.
 constexpr std::int64_t kFightFrame = 1680;
 constexpr int kFightLevel = 1;
 

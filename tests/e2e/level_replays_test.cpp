@@ -85,21 +85,11 @@ std::string replayRun(int level, const FreshInstall& install) {
            " --events -";
 }
 
+// Each level's replay is its proof: won with every flame taken and every chest opened,
+// as the level's best results say.
 class LevelReplayTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelReplayTest, TheReplayWinsBanksTheCoinsPickedAndUnlocksTheNextLevel) {
-    const int level = GetParam();
-    FreshInstall install;
-    const auto run = runSkyvale(replayRun(level, install));
-    ASSERT_EQ(run.status, 0) << run.out;
-    expectWonAndBanked(level, install, run.out);
-}
-
-// Every other level's replay is its proof: won with every flame taken and every chest opened,
-// as the level's best results say.
-class FullLevelReplayTest : public ::testing::TestWithParam<int> {};
-
-TEST_P(FullLevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
+TEST_P(LevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
     const int level = GetParam();
     FreshInstall install;
     const auto run = runSkyvale(replayRun(level, install));
@@ -109,10 +99,7 @@ TEST_P(FullLevelReplayTest, TheReplayWinsWithEveryFlameAndEveryChest) {
     EXPECT_EQ(install.get(std::to_string(level) + "C"), "3\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Values(1, 2));
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, FullLevelReplayTest,
-                         ::testing::Values(0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
-                                           18, 19, 20, 21));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelReplayTest, ::testing::Range(0, 22));
 
 // The first level is played to the full: every flame taken, every chest opened and the
 // treasure that fell out of them picked up on top of the coins lying in the level.
