@@ -215,7 +215,7 @@ TEST(RouteHintTest, ARunLeftEndsAtTheEdgeOrTheTargetAndARightHintTurnsItRound) {
          json::array({hint(2, "hint", aroundStart,
                            {action("left"), once, tiled::property("until", "object", 3)}),
                       tiled::point(3, "Sign", mark, "mark"),
-                      hint(4, "back", cells(kStartColumn - 4), {action("right")})}),
+                      hint(4, "back", cells(kStartColumn - 4), json::array({action("right")}))}),
          -3.5f},
     };
     for (const Case& c : cases) {
