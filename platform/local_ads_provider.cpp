@@ -1,8 +1,8 @@
 #include "platform/local_ads_provider.hpp"
 
 #include "platform/button.hpp"
-#include "platform/canvas.hpp"
 #include "platform/image.hpp"
+#include "platform/overlay_canvas.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/text.hpp"
 #include "platform/world.hpp"
@@ -164,17 +164,7 @@ void LocalAdsProvider::syncOverlays(World& world) {
 }
 
 GameObject& LocalAdsProvider::canvas(World& world) {
-    if (GameObject* existing = world.object(canvas_)) {
-        return *existing;
-    }
-    GameObject& root = world.createObject(kCanvasName);
-    Canvas& layer = root.addComponent<Canvas>();
-    layer.sortingOrder = kOverlaySortingOrder;
-    layer.aboveHold = true;
-    RectTransform::stretch(root.addComponent<RectTransform>());
-    world.keepAcrossLoads(root);
-    canvas_ = root.id();
-    return root;
+    return keptOverlayCanvas(world, canvas_, kCanvasName, kOverlaySortingOrder);
 }
 
 void LocalAdsProvider::syncBanner(World& world) {

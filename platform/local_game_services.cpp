@@ -1,7 +1,7 @@
 #include "platform/local_game_services.hpp"
 
 #include "platform/button.hpp"
-#include "platform/canvas.hpp"
+#include "platform/overlay_canvas.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/world.hpp"
 
@@ -166,17 +166,7 @@ void LocalGameServices::syncScreen(World& world) {
 }
 
 GameObject& LocalGameServices::canvas(World& world) {
-    if (GameObject* existing = world.object(canvas_)) {
-        return *existing;
-    }
-    GameObject& root = world.createObject(kCanvasName);
-    Canvas& layer = root.addComponent<Canvas>();
-    layer.sortingOrder = kOverlaySortingOrder;
-    layer.aboveHold = true;
-    RectTransform::stretch(root.addComponent<RectTransform>());
-    world.keepAcrossLoads(root);
-    canvas_ = root.id();
-    return root;
+    return keptOverlayCanvas(world, canvas_, kCanvasName, kOverlaySortingOrder);
 }
 
 void LocalGameServices::close(GameObject& panel) {
