@@ -15,12 +15,17 @@ void Collider2D::awake() {
 void Collider2D::createShape() {
     PhysicsScene& physics = world().physics();
     rigidbody_ = gameObject().getComponentInParent<Rigidbody2D>();
-    const BodyId body =
-        rigidbody_ ? rigidbody_->ensureBody() : physics.acquireStaticBody(gameObject());
+    shared_ = sharesFixedBody();
+    const BodyId body = rigidbody_ ? rigidbody_->ensureBody()
+                        : shared_  ? physics.acquireFixedBody()
+                                   : physics.acquireStaticBody(gameObject());
     const Vec2 scale = transform().lossyScale();
     ShapeSettings s = shape(scale);
     const Vec2 scaledOffset{offset.x * scale.x, offset.y * scale.y};
-    if (rigidbody_ && &rigidbody_->gameObject() != &gameObject()) {
+    if (shared_) {
+        // The shared body stands at the origin, unturned: the shape sits where the object is.
+        s.offset = transform().position() + scaledOffset;
+    } else if (rigidbody_ && &rigidbody_->gameObject() != &gameObject()) {
         // A child's collider sits where the child is, in the body's frame.
         const Transform& bodyTransform = rigidbody_->transform();
         const Vec2 world = transform().position() + scaledOffset - bodyTransform.position();
@@ -50,10 +55,20 @@ void Collider2D::destroyShape() {
         physics.bodies().removeShape(shape_);
     }
     shape_ = 0;
-    if (!rigidbody_) {
+    if (shared_) {
+        physics.releaseFixedBody();
+    } else if (!rigidbody_) {
         physics.releaseStaticBody(gameObject());
     }
     rigidbody_ = nullptr;
+    shared_ = false;
+}
+
+// A turned object keeps a body of its own: the shared body's shapes are unturned boxes and
+// circles.
+bool Collider2D::sharesFixedBody() const {
+    return fixedInPlace && !isTrigger && rigidbody_ == nullptr &&
+           transform().rotationDegrees() == 0.0f;
 }
 
 void Collider2D::refresh() {

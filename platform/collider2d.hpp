@@ -13,6 +13,10 @@ class Rigidbody2D;
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
+    // A solid that never moves, turns or joins a rigidbody (a level's ground): it is placed once,
+    // where its object stands, on the scene's one shared static body, so a level's thousand
+    // tiles cost Box2D one body and not a thousand.
+    bool fixedInPlace = false;
     Vec2 offset;
     float friction = 0.0f;
     float density = 1.0f;
@@ -35,9 +39,11 @@ protected:
 private:
     void createShape();
     void destroyShape();
+    bool sharesFixedBody() const;
 
     Rigidbody2D* rigidbody_ = nullptr;
     ShapeId shape_ = 0;
+    bool shared_ = false; // on the scene's fixed body
 };
 
 } // namespace sky

@@ -234,4 +234,20 @@ void PhysicsScene::releaseStaticBody(GameObject& object) {
     staticBodies_.erase(it);
 }
 
+BodyId PhysicsScene::acquireFixedBody() {
+    if (fixedBody_.users++ == 0) {
+        BodySettings s;
+        s.type = BodyType::Static;
+        fixedBody_.body = bodies_->createBody(s);
+    }
+    return fixedBody_.body;
+}
+
+void PhysicsScene::releaseFixedBody() {
+    if (fixedBody_.users > 0 && --fixedBody_.users == 0) {
+        bodies_->destroyBody(fixedBody_.body);
+        fixedBody_.body = 0;
+    }
+}
+
 } // namespace sky

@@ -69,6 +69,9 @@ public:
     // Colliders without a rigidbody share one static body per object.
     BodyId acquireStaticBody(GameObject& object);
     void releaseStaticBody(GameObject& object);
+    // Fixed-in-place colliders share one static body at the origin, kept while any uses it.
+    BodyId acquireFixedBody();
+    void releaseFixedBody();
 
 private:
     struct StaticBody {
@@ -92,6 +95,7 @@ private:
     std::vector<Follower> followers_;
     std::unordered_map<std::uint64_t, BodyId> movedBodies_; // object id -> the body that follows it
     std::unordered_map<std::uint64_t, StaticBody> staticBodies_;
+    StaticBody fixedBody_{0, 0};
 };
 
 } // namespace sky

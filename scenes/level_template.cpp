@@ -229,7 +229,9 @@ void spawnRun(GameObject& root, const TileRun& run, int groundLayer) {
         return;
     }
     body.setLayer(groundLayer);
-    body.addComponent<BoxCollider2D>().size = {run.width, 1.0f};
+    auto& box = body.addComponent<BoxCollider2D>();
+    box.size = {run.width, 1.0f};
+    box.fixedInPlace = true;
 }
 
 void spawn(GameObject& root, const LevelPlan& plan) {

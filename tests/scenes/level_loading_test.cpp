@@ -424,9 +424,12 @@ TEST_F(LevelTemplateTest, SolidTilesMergeIntoOneBoxPerRunOfAKind) {
     const auto platform = colliders(level, "Platform");
     ASSERT_EQ(platform.size(), 1u);
     expectBox(*platform[0], {0.5f, 1.0f, 3.0f, 1.0f});
+    const PhysicsWorld& bodies = world.physics().bodies();
     for (const BoxCollider2D* solid : {ground[0], ground[1], platform[0]}) {
         EXPECT_FALSE(solid->isTrigger);
         EXPECT_EQ(solid->gameObject().layer(), kGroundLayer);
+        EXPECT_EQ(bodies.shapeBody(solid->shapeId()), bodies.shapeBody(ground[0]->shapeId()))
+            << "a level's ground costs Box2D one body, not one per run";
     }
 }
 
