@@ -6,9 +6,12 @@
 namespace sky {
 
 Camera* Camera::main(const World& world) {
-    for (Camera* c : world.componentsOf<Camera>()) {
-        if (c->isActiveAndEnabled() && c->gameObject().compareTag(kMainTag)) {
-            return c;
+    for (GameObject* o : world.findAllWithTag(kMainTag)) {
+        for (const auto& c : o->components()) {
+            if (auto* camera = dynamic_cast<Camera*>(c.get());
+                camera && camera->isActiveAndEnabled()) {
+                return camera;
+            }
         }
     }
     return nullptr;

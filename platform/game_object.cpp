@@ -9,6 +9,13 @@ GameObject::GameObject(World& world, Id id, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::setTag(std::string tag) {
+    if (tag != tag_) {
+        world_.tagChanged(*this, tag);
+        tag_ = std::move(tag);
+    }
+}
+
 void GameObject::setLayer(int layer) {
     if (layer != layer_) {
         layer_ = layer;

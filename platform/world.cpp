@@ -45,6 +45,7 @@ GameObject& World::createObject(std::string name) {
     auto object = std::make_unique<GameObject>(*this, nextId_++, std::move(name));
     GameObject& ref = *object;
     byId_[ref.id()] = &ref;
+    byTag_[ref.tag()].push_back(&ref);
     objects_.push_back(std::move(object));
     return ref;
 }
@@ -196,9 +197,11 @@ void World::keepAcrossLoads(GameObject& object) {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) {
-            return o.get();
+    if (const auto it = byTag_.find(tag); it != byTag_.end()) {
+        for (GameObject* o : it->second) {
+            if (!o->destroyed_ && o->activeInHierarchy()) {
+                return o;
+            }
         }
     }
     return nullptr;
@@ -206,12 +209,27 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) {
-            found.push_back(o.get());
+    if (const auto it = byTag_.find(tag); it != byTag_.end()) {
+        for (GameObject* o : it->second) {
+            if (!o->destroyed_ && o->activeInHierarchy()) {
+                found.push_back(o);
+            }
         }
     }
     return found;
+}
+
+void World::tagChanged(GameObject& object, const std::string& newTag) {
+    // A tag is mostly set on an object just made, the last of its old tag's list.
+    std::vector<GameObject*>& old = byTag_[object.tag_];
+    if (const auto it = std::find(old.rbegin(), old.rend(), &object); it != old.rend()) {
+        old.erase(std::next(it).base());
+    }
+    std::vector<GameObject*>& list = byTag_[newTag];
+    const auto at = std::lower_bound(
+        list.begin(), list.end(), &object,
+        [](const GameObject* a, const GameObject* b) { return a->id() < b->id(); });
+    list.insert(at, &object);
 }
 
 GameObject* World::find(std::string_view name) const {
@@ -412,6 +430,9 @@ void World::flushRemovals() {
     std::erase_if(pendingAwake_, dead);
     for (const auto& o : objects_) {
         std::erase_if(o->components_, [](const auto& c) { return c->removed_; });
+    }
+    for (auto& [tag, list] : byTag_) {
+        std::erase_if(list, [](const GameObject* o) { return o->destroyed_; });
     }
     std::erase_if(objects_, [this](const auto& o) {
         if (o->destroyed_) {

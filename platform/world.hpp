@@ -161,6 +161,7 @@ public:
 
     // Hooks for objects and transforms.
     void transformMoved(GameObject& object);
+    void tagChanged(GameObject& object, const std::string& newTag);
     void componentAttached(Component& component);
     void activeChanged(GameObject& object, bool wasActive);
     void enabledChanged(Component& component);
@@ -206,6 +207,9 @@ private:
     GameObject::Id nextId_ = 1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<GameObject::Id, GameObject*> byId_;
+    // Each tag's objects in creation order, so a look-up by tag visits those alone: games look
+    // their player and managers up every frame in levels of thousands of objects.
+    std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;

@@ -187,6 +187,24 @@ TEST_F(LifecycleTest, TagLookUpFindsTheFirstActiveObject) {
     EXPECT_EQ(world.findWithTag("Manager"), nullptr);
 }
 
+TEST_F(LifecycleTest, ARetaggedObjectIsFoundUnderItsNewTagInTheOrderObjectsWereMade) {
+    GameObject& first = world.createObject("first");
+    GameObject& second = world.createObject("second");
+    second.setTag("Player");
+    first.setTag("Enemy");
+    EXPECT_EQ(world.findWithTag("Player"), &second);
+    first.setTag("Player");
+    EXPECT_EQ(world.findWithTag("Player"), &first) << "made first, so found first";
+    EXPECT_EQ(world.findAllWithTag("Player"), (std::vector<GameObject*>{&first, &second}));
+    EXPECT_TRUE(world.findAllWithTag("Enemy").empty()) << "no longer under its old tag";
+    EXPECT_EQ(world.findWithTag("Untagged"), nullptr);
+    first.setTag("Untagged");
+    EXPECT_EQ(world.findWithTag("Untagged"), &first);
+    world.destroy(second);
+    frames(1);
+    EXPECT_TRUE(world.findAllWithTag("Player").empty()) << "a removed object is not found";
+}
+
 // Components a tagged object may carry, told apart by type.
 class Wanted : public Component {};
 class Other : public Component {};
