@@ -3,12 +3,15 @@
 #include "level/game_manager.hpp"
 #include "level/world_sounds.hpp"
 #include "platform/animator.hpp"
+#include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
 #include "progress/progress_keys.hpp"
 #include "progress/saved_facts.hpp"
 #include "rules/tags.hpp"
+
+#include <cmath>
 
 namespace sky {
 namespace {
@@ -18,12 +21,17 @@ constexpr int kDown = -1;
 constexpr float kEffectLifetime = 5.0f;
 constexpr const char* kPlayTrigger = "Play";
 constexpr const char* kFlameType = "Flame";
+// Beyond the view's edge by this much (world units) the player cannot reach a flame before the
+// camera has come over it.
+constexpr float kSightMargin = 3.0f;
 
 } // namespace
 
 void CollectableScript::start() {
     startPosition = transform().position().y;
+    height = startPosition;
     direction = kUp;
+    camera = Camera::main(world());
     gameManager = world().findComponentWithTag<GameManager>(tags::kManager);
     sound = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
@@ -33,14 +41,26 @@ void CollectableScript::update() {
 }
 
 void CollectableScript::Bob() {
-    const Vec2 position = transform().position();
-    if (position.y > startPosition + yOffset) {
+    if (height > startPosition + yOffset) {
         direction = kDown;
-    } else if (position.y < startPosition - yOffset) {
+    } else if (height < startPosition - yOffset) {
         direction = kUp;
     }
-    const float step = speed * world().time().deltaTime * static_cast<float>(direction);
-    transform().setPosition({position.x, position.y + step});
+    height += speed * world().time().deltaTime * static_cast<float>(direction);
+    if (InSight()) {
+        transform().setPosition({transform().position().x, height});
+        height = transform().position().y;
+    }
+}
+
+bool CollectableScript::InSight() const {
+    if (camera == nullptr) {
+        return true;
+    }
+    const Vec2 seen = camera->transform().position();
+    const Vec2 at = transform().position();
+    return std::abs(at.x - seen.x) <= camera->halfWidth() + kSightMargin &&
+           std::abs(at.y - seen.y) <= camera->halfHeight() + kSightMargin;
 }
 
 void CollectableScript::onTriggerEnter(Collider2D& other) {

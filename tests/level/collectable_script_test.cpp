@@ -1,5 +1,6 @@
 #include "level/collectable_script.hpp"
 #include "platform/animator.hpp"
+#include "platform/camera.hpp"
 #include "platform/image.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "progress/progress_keys.hpp"
@@ -78,6 +79,31 @@ TEST_F(CollectableScriptTest, BobsWithinItsRangeAroundTheStartHeight) {
     }
     EXPECT_GT(highest, kFlameAt.y + kReach);
     EXPECT_LT(lowest, kFlameAt.y - kReach);
+}
+
+TEST_F(CollectableScriptTest, OutOfSightItStaysPutAndComesIntoSightWhereItsBobHasGone) {
+    Camera* camera = Camera::main(world);
+    ASSERT_NE(camera, nullptr);
+    const Vec2 far{camera->transform().position().x + 100.0f, kFlameAt.y};
+    GameObject* distant = nullptr;
+    {
+        World::BuildScope build(world);
+        distant = &world.createObject("Distant flame");
+        distant->transform().setPosition(far);
+        auto& area = distant->addComponent<BoxCollider2D>();
+        area.isTrigger = true;
+        area.size = {0.5f, 0.5f};
+        distant->addComponent<CollectableScript>().effect = effect;
+    }
+    frames(50);
+    EXPECT_EQ(distant->transform().position(), far) << "nobody sees it, nothing can reach it";
+    EXPECT_NE(flame->transform().position().y, kFlameAt.y);
+
+    // The camera draws back until it sees both: they stand at the same height.
+    camera->orthographicSize *= 20.0f;
+    frames(1);
+    EXPECT_NEAR(distant->transform().position().y, flame->transform().position().y, 1e-5f);
+    EXPECT_EQ(distant->transform().position().x, far.x);
 }
 
 TEST_F(CollectableScriptTest, ThePlayerPicksItUpOnce) {
