@@ -44,10 +44,11 @@ void playLevelFromReplay(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
 }
 
+// Every shipped level has its replay.
+constexpr int kShippedLevels = 22;
+
 BENCHMARK(playLevelFromReplay)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->DenseRange(0, kShippedLevels - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

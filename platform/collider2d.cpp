@@ -17,23 +17,21 @@ void Collider2D::createShape() {
     rigidbody_ = gameObject().getComponentInParent<Rigidbody2D>();
     shared_ = sharesFixedBody();
     const BodyId body = rigidbody_ ? rigidbody_->ensureBody()
-                        : shared_  ? physics.acquireFixedBody()
+                        : shared_  ? physics.acquireFixedBody(*this)
                                    : physics.acquireStaticBody(gameObject());
-    const Vec2 scale = transform().lossyScale();
-    ShapeSettings s = shape(scale);
-    const Vec2 scaledOffset{offset.x * scale.x, offset.y * scale.y};
+    ShapeSettings s = shape(transform().lossyScale());
     if (shared_) {
         // The shared body stands at the origin, unturned: the shape sits where the object is.
-        s.offset = transform().position() + scaledOffset;
+        s.offset = transform().position() + scaledOffset();
     } else if (rigidbody_ && &rigidbody_->gameObject() != &gameObject()) {
         // A child's collider sits where the child is, in the body's frame.
         const Transform& bodyTransform = rigidbody_->transform();
-        const Vec2 world = transform().position() + scaledOffset - bodyTransform.position();
+        const Vec2 world = transform().position() + scaledOffset() - bodyTransform.position();
         const float r = -bodyTransform.rotationDegrees() * std::numbers::pi_v<float> / 180.0f;
         s.offset = {world.x * std::cos(r) - world.y * std::sin(r),
                     world.x * std::sin(r) + world.y * std::cos(r)};
     } else {
-        s.offset = scaledOffset;
+        s.offset = scaledOffset();
     }
     s.trigger = isTrigger;
     s.layer = gameObject().layer();
@@ -56,7 +54,7 @@ void Collider2D::destroyShape() {
     }
     shape_ = 0;
     if (shared_) {
-        physics.releaseFixedBody();
+        physics.releaseFixedBody(*this);
     } else if (!rigidbody_) {
         physics.releaseStaticBody(gameObject());
     }
@@ -67,8 +65,23 @@ void Collider2D::destroyShape() {
 // A turned object keeps a body of its own: the shared body's shapes are unturned boxes and
 // circles.
 bool Collider2D::sharesFixedBody() const {
-    return fixedInPlace && !isTrigger && rigidbody_ == nullptr &&
-           transform().rotationDegrees() == 0.0f;
+    return fixedInPlace && rigidbody_ == nullptr && transform().rotationDegrees() == 0.0f;
+}
+
+Vec2 Collider2D::scaledOffset() const {
+    const Vec2 scale = transform().lossyScale();
+    return {offset.x * scale.x, offset.y * scale.y};
+}
+
+void Collider2D::followObject() {
+    if (shape_ == 0) {
+        return;
+    }
+    if (shared_ && sharesFixedBody()) {
+        world().physics().bodies().setShapeOffset(shape_, transform().position() + scaledOffset());
+    } else {
+        refresh();
+    }
 }
 
 void Collider2D::refresh() {

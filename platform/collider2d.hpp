@@ -13,9 +13,11 @@ class Rigidbody2D;
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
-    // A solid that never moves, turns or joins a rigidbody (a level's ground): it is placed once,
-    // where its object stands, on the scene's one shared static body, so a level's thousand
-    // tiles cost Box2D one body and not a thousand.
+    // A solid or trigger that stays where it is built and joins no rigidbody (a level's ground,
+    // coins, spikes): it is placed where its object stands on the scene's one shared static body,
+    // so a level's thousand tiles and coins cost Box2D one body and not a thousand. Two fixed
+    // colliders never meet: neither moves, and they are parts of one body. Moving its object
+    // places it again; turning it gives it a body of its own.
     bool fixedInPlace = false;
     Vec2 offset;
     float friction = 0.0f;
@@ -27,6 +29,8 @@ public:
     Rect bounds() const;
     // Rebuilds the shape after a change of size, offset or scale.
     void refresh();
+    // A fixed collider's object has moved: the shape goes where it now stands.
+    void followObject();
 
     void awake() override;
     void onEnable() override;
@@ -40,6 +44,7 @@ private:
     void createShape();
     void destroyShape();
     bool sharesFixedBody() const;
+    Vec2 scaledOffset() const;
 
     Rigidbody2D* rigidbody_ = nullptr;
     ShapeId shape_ = 0;

@@ -30,6 +30,9 @@ public:
     bool removed() const { return removed_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Whether its class has an onTriggerStay of its own: a stay comes every step for every
+    // overlapping pair, and most components ignore it.
+    bool hearsTriggerStay() const { return (moments_ & kTriggerStay) != 0; }
 
     template <class T> T* getComponent() const;
 
@@ -59,7 +62,7 @@ private:
     friend class World;
     friend class GameObject;
 
-    enum Moment : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    enum Moment : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kTriggerStay = 8 };
 
     GameObject* owner_ = nullptr;
     std::uint8_t moments_ = 0;
@@ -71,7 +74,8 @@ private:
     bool detached_ = false;
 };
 
-// Which per-frame moments T overrides: a member pointer to an inherited moment has the base's type.
+// Which per-frame and per-step moments T overrides: a member pointer to an inherited moment has
+// the base's type.
 template <class T> constexpr std::uint8_t overriddenMoments() {
     std::uint8_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) {
@@ -82,6 +86,9 @@ template <class T> constexpr std::uint8_t overriddenMoments() {
     }
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) {
         m |= 4;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), void (Component::*)(Collider2D&)>) {
+        m |= 8;
     }
     return m;
 }

@@ -78,8 +78,8 @@ void PhysicsScene::step(float dt) {
         carryFollowers();
     });
     // The list is copied: a handler may add or remove colliders.
-    const std::vector<ContactEvent> events = bodies_->events();
-    for (const ContactEvent& e : events) {
+    dispatching_ = bodies_->events();
+    for (const ContactEvent& e : dispatching_) {
         dispatch(e);
     }
 }
@@ -106,8 +106,9 @@ void PhysicsScene::carryFollowers() {
 
 namespace {
 
-// A contact reaches the collider's own object and, when the body sits higher up, the body's too.
-template <class Fn> void notify(Collider2D& side, Fn call) {
+// A contact reaches the collider's own object and, when the body sits higher up, the body's too:
+// each component of theirs that `hears` it.
+template <class Hears, class Fn> void notify(Collider2D& side, Hears hears, Fn call) {
     GameObject& own = side.gameObject();
     // Every step's stays come through here: no allocation for the one or two receivers.
     std::array<GameObject*, 2> receivers{&own, nullptr};
@@ -122,11 +123,18 @@ template <class Fn> void notify(Collider2D& side, Fn call) {
         const std::size_t count = o->components().size();
         for (std::size_t i = 0; i < count && !o->destroyed(); ++i) {
             Component& c = *o->components()[i];
-            if (c.isActiveAndEnabled()) {
+            if (hears(c) && c.isActiveAndEnabled()) {
                 call(c);
             }
         }
     }
+}
+
+bool everyone(const Component&) {
+    return true;
+}
+bool hearsStay(const Component& c) {
+    return c.hearsTriggerStay();
 }
 
 } // namespace
@@ -139,29 +147,29 @@ void PhysicsScene::dispatch(const ContactEvent& e) {
     }
     switch (e.kind) {
     case ContactEvent::Kind::TriggerEnter:
-        notify(*a, [b](Component& c) { c.onTriggerEnter(*b); });
-        notify(*b, [a](Component& c) { c.onTriggerEnter(*a); });
+        notify(*a, everyone, [b](Component& c) { c.onTriggerEnter(*b); });
+        notify(*b, everyone, [a](Component& c) { c.onTriggerEnter(*a); });
         break;
     case ContactEvent::Kind::TriggerStay:
-        notify(*a, [b](Component& c) { c.onTriggerStay(*b); });
-        notify(*b, [a](Component& c) { c.onTriggerStay(*a); });
+        notify(*a, hearsStay, [b](Component& c) { c.onTriggerStay(*b); });
+        notify(*b, hearsStay, [a](Component& c) { c.onTriggerStay(*a); });
         break;
     case ContactEvent::Kind::TriggerExit:
-        notify(*a, [b](Component& c) { c.onTriggerExit(*b); });
-        notify(*b, [a](Component& c) { c.onTriggerExit(*a); });
+        notify(*a, everyone, [b](Component& c) { c.onTriggerExit(*b); });
+        notify(*b, everyone, [a](Component& c) { c.onTriggerExit(*a); });
         break;
     case ContactEvent::Kind::CollisionEnter: {
         const Collision2D forA{b, a, &b->gameObject(), e.point, {-e.normal.x, -e.normal.y}};
         const Collision2D forB{a, b, &a->gameObject(), e.point, e.normal};
-        notify(*a, [&forA](Component& c) { c.onCollisionEnter(forA); });
-        notify(*b, [&forB](Component& c) { c.onCollisionEnter(forB); });
+        notify(*a, everyone, [&forA](Component& c) { c.onCollisionEnter(forA); });
+        notify(*b, everyone, [&forB](Component& c) { c.onCollisionEnter(forB); });
         break;
     }
     }
 }
 
 void PhysicsScene::objectMoved(GameObject& object) {
-    if (movedBodies_.empty()) {
+    if (movedBodies_.empty() && fixedColliders_.empty()) {
         return;
     }
     moveBodies(object);
@@ -171,6 +179,16 @@ void PhysicsScene::moveBodies(GameObject& object) {
     if (const auto it = movedBodies_.find(object.id()); it != movedBodies_.end()) {
         bodies_->setTransform(it->second, object.transform().position(),
                               object.transform().rotationDegrees());
+    }
+    if (const auto [from, to] = fixedColliders_.equal_range(object.id()); from != to) {
+        // One turned leaves the shared body, which changes the map.
+        std::vector<Collider2D*> placed;
+        for (auto it = from; it != to; ++it) {
+            placed.push_back(it->second);
+        }
+        for (Collider2D* collider : placed) {
+            collider->followObject();
+        }
     }
     for (Transform* child : object.transform().children()) {
         moveBodies(child->gameObject());
@@ -234,7 +252,8 @@ void PhysicsScene::releaseStaticBody(GameObject& object) {
     staticBodies_.erase(it);
 }
 
-BodyId PhysicsScene::acquireFixedBody() {
+BodyId PhysicsScene::acquireFixedBody(Collider2D& collider) {
+    fixedColliders_.emplace(collider.gameObject().id(), &collider);
     if (fixedBody_.users++ == 0) {
         BodySettings s;
         s.type = BodyType::Static;
@@ -243,7 +262,14 @@ BodyId PhysicsScene::acquireFixedBody() {
     return fixedBody_.body;
 }
 
-void PhysicsScene::releaseFixedBody() {
+void PhysicsScene::releaseFixedBody(Collider2D& collider) {
+    const auto [from, to] = fixedColliders_.equal_range(collider.gameObject().id());
+    for (auto it = from; it != to; ++it) {
+        if (it->second == &collider) {
+            fixedColliders_.erase(it);
+            break;
+        }
+    }
     if (fixedBody_.users > 0 && --fixedBody_.users == 0) {
         bodies_->destroyBody(fixedBody_.body);
         fixedBody_.body = 0;

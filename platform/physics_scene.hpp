@@ -69,9 +69,10 @@ public:
     // Colliders without a rigidbody share one static body per object.
     BodyId acquireStaticBody(GameObject& object);
     void releaseStaticBody(GameObject& object);
-    // Fixed-in-place colliders share one static body at the origin, kept while any uses it.
-    BodyId acquireFixedBody();
-    void releaseFixedBody();
+    // Fixed-in-place colliders share one static body at the origin, kept while any uses it. One
+    // whose object is moved after all is placed again.
+    BodyId acquireFixedBody(Collider2D& collider);
+    void releaseFixedBody(Collider2D& collider);
 
 private:
     struct StaticBody {
@@ -96,6 +97,8 @@ private:
     std::unordered_map<std::uint64_t, BodyId> movedBodies_; // object id -> the body that follows it
     std::unordered_map<std::uint64_t, StaticBody> staticBodies_;
     StaticBody fixedBody_{0, 0};
+    std::unordered_multimap<std::uint64_t, Collider2D*> fixedColliders_; // by object id
+    std::vector<ContactEvent> dispatching_; // the step's events, kept to spare an allocation
 };
 
 } // namespace sky

@@ -91,6 +91,18 @@ struct ShapeRecord {
     b2CircleShape circle;
     b2Fixture* fixture = nullptr; // none while disabled
     bool enabled = true;
+    bool touched = false; // its trigger pairs are tested again at the next step
+
+    void shapeGeometry() {
+        if (settings.kind == ShapeSettings::Kind::Box) {
+            box.SetAsBox(std::max(settings.size.x, kMinBoxSize) * 0.5f,
+                         std::max(settings.size.y, kMinBoxSize) * 0.5f, toB2(settings.offset),
+                         0.0f);
+        } else {
+            circle.m_p = toB2(settings.offset);
+            circle.m_radius = std::max(settings.radius, 0.0f);
+        }
+    }
 
     const b2Shape& geometry() const {
         if (settings.kind == ShapeSettings::Kind::Box) {
@@ -108,8 +120,7 @@ struct BodyRecord {
     bool freezeX = false;
     bool freezeY = false;
     b2Vec2 heldPosition;
-    b2Transform polled;   // where the last trigger test saw it
-    bool touched = false; // its trigger pairs are tested again at the next step
+    b2Transform polled; // where the last trigger test saw it
 };
 
 bool sameTransform(const b2Transform& a, const b2Transform& b) {
@@ -220,7 +231,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
         def.userData.pointer = reinterpret_cast<std::uintptr_t>(&record);
         record.fixture = owner->body->CreateFixture(&def);
         applyMassOverride(*owner);
-        touch(record.body);
+        touch(record);
         if (owner->body->IsEnabled()) {
             wakeUnder(*record.fixture);
         }
@@ -231,7 +242,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
             return;
         }
         BodyRecord& owner = *body(record.body);
-        touch(record.body);
+        touch(record);
         owner.body->DestroyFixture(record.fixture);
         record.fixture = nullptr;
         applyMassOverride(owner);
@@ -320,17 +331,30 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
             }
         });
     }
-    void wakeUnder(b2Body& body) {
+    // A moved trigger meets nothing through Box2D, so what it now covers sleeps on.
+    void wakeUnderSolids(b2Body& body) {
         for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
-            wakeUnder(*f);
+            if (f->IsSensor()) {
+                body.SetAwake(true);
+            } else {
+                wakeUnder(*f);
+            }
         }
     }
-    // The body's trigger pairs, as trigger and as other, are tested again at the next step.
+    // The shape's trigger pairs, as trigger and as other, are tested again at the next step.
+    void touch(ShapeRecord& shape) {
+        if (!shape.touched) {
+            shape.touched = true;
+            touched.push_back(shape.id);
+        }
+    }
+    // A change to a body is one to each of its shapes; one to a shape alone (many shapes share
+    // the level's fixed body) costs the next step that shape's test only.
     void touch(BodyId id) {
-        BodyRecord* record = body(id);
-        if (record != nullptr && !record->touched) {
-            record->touched = true;
-            touched.push_back(id);
+        if (const BodyRecord* record = body(id)) {
+            for (ShapeId shapeId : record->shapes) {
+                touch(*shapes[shapeId]);
+            }
         }
     }
 
@@ -346,14 +370,15 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
     // compared with where the last test saw them.
     void touchMovedBodies() {
         for (BodyId id : movable) {
-            const BodyRecord& record = *bodies[id];
-            if (!record.touched && !sameTransform(record.body->GetTransform(), record.polled)) {
+            BodyRecord& record = *bodies[id];
+            if (!sameTransform(record.body->GetTransform(), record.polled)) {
+                record.polled = record.body->GetTransform();
                 touch(id);
             }
         }
     }
 
-    bool untouched(ShapeId id) const { return !bodies[shapes[id]->body]->touched; }
+    bool untouched(ShapeId id) const { return !shapes[id]->touched; }
 
     // Pairs between two shapes whose bodies have not moved or changed are still what they were;
     // the others are found again from the touched side.
@@ -363,24 +388,14 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
                 overlapping.push_back(key);
             }
         }
-        for (BodyId id : touched) {
-            BodyRecord* record = body(id);
+        for (ShapeId id : touched) {
+            ShapeRecord* record = shape(id);
             if (record == nullptr) {
                 continue;
             }
             record->touched = false;
-            if (record->body == nullptr) {
-                continue;
-            }
-            record->polled = record->body->GetTransform();
-            if (!record->body->IsEnabled()) {
-                continue;
-            }
-            for (ShapeId shapeId : record->shapes) {
-                const ShapeRecord& shape = *shapes[shapeId];
-                if (shape.fixture != nullptr) {
-                    findTriggerPairs(shape);
-                }
+            if (record->fixture != nullptr && record->fixture->GetBody()->IsEnabled()) {
+                findTriggerPairs(*record);
             }
         }
         touched.clear();
@@ -466,7 +481,7 @@ struct PhysicsWorld::Impl final : b2ContactFilter, b2ContactListener {
     std::vector<std::unique_ptr<BodyRecord>> bodies = std::vector<std::unique_ptr<BodyRecord>>(1);
     std::vector<std::unique_ptr<ShapeRecord>> shapes = std::vector<std::unique_ptr<ShapeRecord>>(1);
     std::unordered_set<BodyId> movable;   // dynamic and kinematic bodies
-    std::vector<BodyId> touched;          // bodies whose trigger pairs the next step tests
+    std::vector<ShapeId> touched;         // shapes whose trigger pairs the next step tests
     std::unordered_set<BodyId> frozen;    // bodies with a frozen axis
     std::vector<std::uint64_t> livePairs; // sorted pairs overlapping after the last step
     std::vector<std::uint64_t> overlapping;
@@ -537,14 +552,7 @@ ShapeId PhysicsWorld::addShape(BodyId body, const ShapeSettings& settings) {
     if (!validLayer(settings.layer)) {
         record.settings.layer = 0;
     }
-    if (settings.kind == ShapeSettings::Kind::Box) {
-        record.box.SetAsBox(std::max(settings.size.x, kMinBoxSize) * 0.5f,
-                            std::max(settings.size.y, kMinBoxSize) * 0.5f, toB2(settings.offset),
-                            0.0f);
-    } else {
-        record.circle.m_p = toB2(settings.offset);
-        record.circle.m_radius = std::max(settings.radius, 0.0f);
-    }
+    record.shapeGeometry();
     owner->shapes.push_back(id);
     impl_->onShape(id, [this](ShapeRecord& added) { impl_->attach(added); });
     return id;
@@ -555,6 +563,16 @@ void PhysicsWorld::removeShape(ShapeId shape) {
         impl_->detach(record);
         std::erase(impl_->body(record.body)->shapes, record.id);
         impl_->forget(record.id);
+    });
+}
+
+void PhysicsWorld::setShapeOffset(ShapeId shape, Vec2 offset) {
+    impl_->onShape(shape, [this, offset](ShapeRecord& record) {
+        // Box2D keeps a fixture's geometry: a moved one is made again.
+        impl_->detach(record);
+        record.settings.offset = offset;
+        record.shapeGeometry();
+        impl_->attach(record);
     });
 }
 
@@ -577,7 +595,7 @@ void PhysicsWorld::setBodyEnabled(BodyId body, bool enabled) {
         record.body->SetEnabled(enabled);
         impl_->touch(record.id);
         if (enabled) {
-            impl_->wakeUnder(*record.body);
+            impl_->wakeUnderSolids(*record.body);
         }
     });
 }
@@ -588,7 +606,7 @@ void PhysicsWorld::setShapeLayer(ShapeId shape, int layer) {
     }
     impl_->onShape(shape, [this, layer](ShapeRecord& record) {
         record.settings.layer = layer;
-        impl_->touch(record.body);
+        impl_->touch(record);
         if (record.fixture != nullptr) {
             record.fixture->Refilter();
             impl_->wakeUnder(*record.fixture);
@@ -604,7 +622,7 @@ void PhysicsWorld::setShapeTrigger(ShapeId shape, bool trigger) {
         }
         record.fixture->SetSensor(trigger);
         record.fixture->Refilter();
-        impl_->touch(record.body);
+        impl_->touch(record);
         impl_->wakeUnder(*record.fixture);
     });
 }
@@ -664,7 +682,7 @@ void PhysicsWorld::setTransform(BodyId body, Vec2 position, float angleDegrees) 
         record.body->SetTransform(to, angle);
         impl_->touch(record.id);
         if (record.body->IsEnabled()) {
-            impl_->wakeUnder(*record.body);
+            impl_->wakeUnderSolids(*record.body);
         }
     });
 }
@@ -770,7 +788,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
                 const ShapeRecord& shape = recordOf(*f);
                 if (shape.settings.layer == a || shape.settings.layer == b) {
                     f->Refilter();
-                    impl_->touch(shape.body);
+                    impl_->touch(*impl_->shapes[shape.id]);
                     body->SetAwake(true);
                 }
             }

@@ -90,6 +90,8 @@ public:
     // A disabled shape touches and reports nothing; its live trigger pairs get TriggerExit at
     // the next step.
     void setShapeEnabled(ShapeId shape, bool enabled);
+    // Where the shape sits on its body: its pairs carry on, met or left at the next step.
+    void setShapeOffset(ShapeId shape, Vec2 offset);
     void setBodyEnabled(BodyId body, bool enabled);
     void setShapeLayer(ShapeId shape, int layer); // takes effect for existing overlaps
     void setShapeTrigger(ShapeId shape, bool trigger);

@@ -90,7 +90,9 @@ void buildContainer(GameObject& o, const ContainerLook& look, const PrefabSettin
     if (look.animator) {
         addAnimator(o, *shared.animators, look.animator);
     }
-    o.addComponent<CircleCollider2D>().radius = look.radius;
+    auto& body = o.addComponent<CircleCollider2D>();
+    body.radius = look.radius;
+    body.fixedInPlace = true;
     auto& drop = shared.loot.addDrop(o, look.loot, s.get<int>("minItems"), s.get<int>("maxItems"));
     drop.Chest = look.chest;
     if (!look.chest) {
@@ -151,6 +153,7 @@ void registerCombatPrefabs(PrefabRegistry& prefabs, std::shared_ptr<AnimatorCach
                      addAnimator(o, *shared->animators, "pump.json");
                      auto& reach = o.addComponent<BoxCollider2D>();
                      reach.isTrigger = true;
+                     reach.fixedInPlace = true;
                      reach.size = kPumpReach;
                      reach.offset = {0.0f, kPumpReach.y / 2.0f};
                  }});

@@ -68,7 +68,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
          [library](GameObject& o, const PrefabSettings& s) {
              const Vec2 area = areaOf(s, kGateArea);
              o.setTag(tags::kEndGame);
-             addArea(o, area);
+             addArea(o, area).fixedInPlace = true;
              addPicture(o, *library, kPropsSheet, "gate_0", kBottomMiddle, {0.0f, -area.y * 0.5f});
          }});
     for (const PickupKind& p : kPickupKinds) {
@@ -76,7 +76,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
         prefabs.add({p.prefab, meaning, {}, [library, p](GameObject& o, const PrefabSettings&) {
                          o.setTag(p.tag);
                          o.setLayer(rules::kPickupLayer);
-                         addArea(o, kPickupSize);
+                         addArea(o, kPickupSize).fixedInPlace = true;
                          addPicture(o, *library, kPropsSheet, p.frame, kMiddle);
                      }});
     }
@@ -95,7 +95,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  {{"message", std::string(), "The words on the sign."}},
                  [library](GameObject& o, const PrefabSettings& s) {
                      o.setTag(tags::kSign);
-                     addArea(o, kSignReach);
+                     addArea(o, kSignReach).fixedInPlace = true;
                      addPicture(o, *library, kPropsSheet, "sign", kMiddle);
                      GameObject& message = o.createChild("Message");
                      message.addComponent<SignMessage>().text = s.get<std::string>("message");
@@ -121,7 +121,7 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
           {kUseOnPortal, true, "Each use flips the player's `onPortal`, which holds the flyers."}},
          [library, animators](GameObject& o, const PrefabSettings& s) {
              const Vec2 area = areaOf(s, kPortalArea);
-             addArea(o, area);
+             addArea(o, area).fixedInPlace = true;
              SpriteRenderer& door = addPicture(o, *library, kPortalSheet, "portal_0", kBottomMiddle,
                                                {0.0f, -area.y * 0.5f});
              addAnimator(door.gameObject(), *animators, "portal.json");

@@ -252,6 +252,7 @@ void spawn(GameObject& root, const LevelPlan& plan) {
     fall.transform().setLocalPosition(plan.fall.centre);
     auto& area = fall.addComponent<BoxCollider2D>();
     area.isTrigger = true;
+    area.fixedInPlace = true;
     area.size = plan.fall.size;
     root.createChild("Bounds").addComponent<LevelBounds>().area = plan.area;
     SpawnedObjects spawned;
@@ -284,6 +285,7 @@ void addSpikesArea(GameObject& object, float width) {
     object.setTag(tags::kSpikes);
     auto& area = object.addComponent<BoxCollider2D>();
     area.isTrigger = true;
+    area.fixedInPlace = true;
     area.size = {width, kSpikesHeight};
     area.offset = {0.0f, (kSpikesHeight - 1.0f) * 0.5f};
 }

@@ -24,10 +24,11 @@ SpriteRenderer& addPicture(GameObject& object, SpriteLibrary& sprites, std::stri
     return renderer;
 }
 
-void addArea(GameObject& object, Vec2 size) {
+BoxCollider2D& addArea(GameObject& object, Vec2 size) {
     auto& area = object.addComponent<BoxCollider2D>();
     area.isTrigger = true;
     area.size = size;
+    return area;
 }
 
 SpriteRenderer& addOwnSprite(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,

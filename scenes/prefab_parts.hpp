@@ -11,6 +11,7 @@ namespace sky {
 
 class Animator;
 class AnimatorController;
+class BoxCollider2D;
 class AnimatorCache;
 class GameObject;
 class SpriteLibrary;
@@ -32,7 +33,7 @@ inline constexpr Vec2 kBottomMiddle{0.5f, 0.0f};
 // on the object, whatever pivot the sheet gives the frame.
 SpriteRenderer& addPicture(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,
                            std::string_view frame, Vec2 anchor, Vec2 at = {});
-void addArea(GameObject& object, Vec2 size);
+BoxCollider2D& addArea(GameObject& object, Vec2 size);
 // The object's own renderer, drawing the frame on the sheet's pivot (enemies, containers, effects).
 SpriteRenderer& addOwnSprite(GameObject& object, SpriteLibrary& sprites, std::string_view sheet,
                              std::string_view frame, int order);
