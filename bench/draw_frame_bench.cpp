@@ -51,22 +51,7 @@ void drawGameFrame(benchmark::State& state) {
     GameRun run(true, options, "draw-game", replay.header.seed, sizeOf(state));
     ReplayInputs before;
     for (std::int64_t f = 0; f <= kFightFrame; ++f) {
-        const ReplayInputs now = replay.inputsAt(f);
-        run.world->input().beginFrame();
-        run.world->ui().beginFrame();
-        applyReplayInputs(now, before, run.world->input());
-        for (const std::string& name : releasedHolds(now, before)) {
-            run.world->ui().hold(name, false);
-        }
-        for (const std::string& name : now.holds) {
-            run.world->ui().hold(name, true);
-        }
-        for (const std::string& name : now.taps) {
-            run.world->ui().tap(name);
-        }
-        before = now;
-        run.world->ui().process(run.world->input());
-        run.step();
+        run.replayFrame(replay, f, before);
     }
     timeDraws(state, *run.world, *run.device);
 }

@@ -18,6 +18,16 @@ RunOptions levelOptions(int level) {
     return options;
 }
 
+// Whether the events since `seen` hold the win; `seen` moves on to the end.
+bool won(const World& world, std::size_t& seen) {
+    const auto& events = world.events().kept();
+    bool win = false;
+    for (; seen < events.size(); ++seen) {
+        win = win || events[seen].value("event", "") == "win";
+    }
+    return win;
+}
+
 void playLevelFromReplay(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const Replay replay = Replay::load(std::string(SKYVALE_SOURCE_DIR) + "/tests/replays/level-" +
@@ -25,23 +35,29 @@ void playLevelFromReplay(benchmark::State& state) {
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     for (auto _ : state) {
-        GameRun run(false, levelOptions(level), std::to_string(level));
+        GameRun run(false, levelOptions(level), std::to_string(level), replay.header.seed);
+        run.world->events().keepInMemory(true);
         ReplayInputs before;
         const auto start = Clock::now();
-        for (std::int64_t f = 0; f <= replay.lastFrame(); ++f) {
-            const ReplayInputs now = replay.inputsAt(f);
-            run.world->input().beginFrame();
-            applyReplayInputs(now, before, run.world->input());
-            before = now;
-            run.ads.update(*run.world, GameTime::kFixedDeltaTime);
-            run.world->frame(GameTime::kFixedDeltaTime);
-            run.prefs->commit();
-            run.audio->advance(GameTime::kFixedDeltaTime);
+        std::int64_t frames = 0;
+        std::size_t seen = 0;
+        // A replay may go on idling on the win screen, where an advert holds the game: the
+        // level's own frames end with its win.
+        while (frames <= replay.lastFrame() && !won(*run.world, seen)) {
+            run.replayFrame(replay, frames, before);
+            ++frames;
         }
         wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        gameSeconds += static_cast<double>(replay.lastFrame() + 1) * GameTime::kFixedDeltaTime;
+        if (frames > replay.lastFrame()) {
+            // Played otherwise than the game plays it: the figure would be of another run.
+            state.SkipWithError("the replay did not win its level");
+            break;
+        }
+        gameSeconds += static_cast<double>(frames) * GameTime::kFixedDeltaTime;
     }
-    state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    if (gameSeconds > 0.0) {
+        state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+    }
 }
 
 // Every shipped level has its replay.

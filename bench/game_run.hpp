@@ -6,6 +6,7 @@
 #include "platform/local_ads_provider.hpp"
 #include "platform/preferences.hpp"
 #include "platform/render_device.hpp"
+#include "platform/replay.hpp"
 #include "platform/run_options.hpp"
 #include "platform/sprite_library.hpp"
 #include "platform/world.hpp"
@@ -61,6 +62,25 @@ struct GameRun {
     }
     void frame() {
         world->input().beginFrame();
+        step();
+    }
+    // Frame `frame` of `replay`: its keys, holds and taps given as the runtime gives them.
+    void replayFrame(const Replay& replay, std::int64_t frame, ReplayInputs& before) {
+        const ReplayInputs now = replay.inputsAt(frame);
+        world->input().beginFrame();
+        world->ui().beginFrame();
+        applyReplayInputs(now, before, world->input());
+        for (const std::string& name : releasedHolds(now, before)) {
+            world->ui().hold(name, false);
+        }
+        for (const std::string& name : now.holds) {
+            world->ui().hold(name, true);
+        }
+        for (const std::string& name : now.taps) {
+            world->ui().tap(name);
+        }
+        before = now;
+        world->ui().process(world->input());
         step();
     }
     // A frame whose input was already set.
