@@ -3,7 +3,6 @@
 #include "level/game_manager.hpp"
 #include "level/world_sounds.hpp"
 #include "platform/animator.hpp"
-#include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/preferences.hpp"
 #include "platform/world.hpp"
@@ -21,9 +20,9 @@ constexpr int kDown = -1;
 constexpr float kEffectLifetime = 5.0f;
 constexpr const char* kPlayTrigger = "Play";
 constexpr const char* kFlameType = "Flame";
-// Beyond the view's edge by this much (world units) the player cannot reach a flame before the
-// camera has come over it.
-constexpr float kSightMargin = 3.0f;
+// Farther than this on either axis (world units), the player cannot touch the flame within the
+// next few steps, even just come out of a portal: the flame is placed before it could.
+constexpr float kPlayerReach = 4.0f;
 
 } // namespace
 
@@ -31,7 +30,12 @@ void CollectableScript::start() {
     startPosition = transform().position().y;
     height = startPosition;
     direction = kUp;
-    camera = Camera::main(world());
+    if (const GameObject* found = world().findWithTag(tags::kPlayer)) {
+        player = found->id();
+    }
+    if (picture) {
+        pictureOffset = picture->transform().position() - transform().position();
+    }
     gameManager = world().findComponentWithTag<GameManager>(tags::kManager);
     sound = world().findComponentWithTag<WorldSounds>(tags::kWorldSounds);
 }
@@ -47,20 +51,23 @@ void CollectableScript::Bob() {
         direction = kUp;
     }
     height += speed * world().time().deltaTime * static_cast<float>(direction);
-    if (InSight()) {
-        transform().setPosition({transform().position().x, height});
+    const Vec2 at = transform().position();
+    if (PlayerNear()) {
+        transform().setPosition({at.x, height});
         height = transform().position().y;
+    }
+    if (picture) {
+        picture->transform().setPosition(Vec2{at.x, height} + pictureOffset);
     }
 }
 
-bool CollectableScript::InSight() const {
-    if (camera == nullptr) {
+bool CollectableScript::PlayerNear() const {
+    const GameObject* found = world().object(player);
+    if (found == nullptr) {
         return true;
     }
-    const Vec2 seen = camera->transform().position();
-    const Vec2 at = transform().position();
-    return std::abs(at.x - seen.x) <= camera->halfWidth() + kSightMargin &&
-           std::abs(at.y - seen.y) <= camera->halfHeight() + kSightMargin;
+    const Vec2 gap = found->transform().position() - transform().position();
+    return std::abs(gap.x) <= kPlayerReach && std::abs(gap.y) <= kPlayerReach;
 }
 
 void CollectableScript::onTriggerEnter(Collider2D& other) {

@@ -87,8 +87,11 @@ void registerLevelPrefabs(PrefabRegistry& prefabs, SpriteLibrary& sprites) {
                  [library, effect = flameEffect(animators)](GameObject& o, const PrefabSettings&) {
                      o.setTag(tags::kFlame);
                      addArea(o, kPickupSize);
-                     addPicture(o, *library, kPropsSheet, "flame_0", kMiddle);
-                     o.addComponent<CollectableScript>().effect = effect;
+                     SpriteRenderer& picture =
+                         addPicture(o, *library, kPropsSheet, "flame_0", kMiddle);
+                     auto& flame = o.addComponent<CollectableScript>();
+                     flame.effect = effect;
+                     flame.picture = &picture.gameObject();
                  }});
     prefabs.add({"Sign",
                  "A sign, tagged `Sign`: its message shows on the HUD while the player stands by.",

@@ -1,6 +1,5 @@
 #include "level/collectable_script.hpp"
 #include "platform/animator.hpp"
-#include "platform/camera.hpp"
 #include "platform/image.hpp"
 #include "platform/rigidbody2d.hpp"
 #include "progress/progress_keys.hpp"
@@ -81,11 +80,12 @@ TEST_F(CollectableScriptTest, BobsWithinItsRangeAroundTheStartHeight) {
     EXPECT_LT(lowest, kFlameAt.y - kReach);
 }
 
-TEST_F(CollectableScriptTest, OutOfSightItStaysPutAndComesIntoSightWhereItsBobHasGone) {
-    Camera* camera = Camera::main(world);
-    ASSERT_NE(camera, nullptr);
-    const Vec2 far{camera->transform().position().x + 100.0f, kFlameAt.y};
+TEST_F(CollectableScriptTest, AwayFromThePlayerOnlyItsPictureBobsUntilThePlayerComesNear) {
+    GameObject& player = toucher("Player", kPlayerLayer);
+    const Vec2 far{kAway.x + 40.0f, kFlameAt.y};
+    constexpr Vec2 kPictureOffset{0.0f, 0.25f};
     GameObject* distant = nullptr;
+    GameObject* picture = nullptr;
     {
         World::BuildScope build(world);
         distant = &world.createObject("Distant flame");
@@ -93,17 +93,34 @@ TEST_F(CollectableScriptTest, OutOfSightItStaysPutAndComesIntoSightWhereItsBobHa
         auto& area = distant->addComponent<BoxCollider2D>();
         area.isTrigger = true;
         area.size = {0.5f, 0.5f};
-        distant->addComponent<CollectableScript>().effect = effect;
+        picture = &distant->createChild("Picture");
+        picture->transform().setLocalPosition(kPictureOffset);
+        auto& script = distant->addComponent<CollectableScript>();
+        script.effect = effect;
+        script.picture = picture;
     }
-    frames(50);
-    EXPECT_EQ(distant->transform().position(), far) << "nobody sees it, nothing can reach it";
-    EXPECT_NE(flame->transform().position().y, kFlameAt.y);
+    float lowest = far.y;
+    float highest = far.y;
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        ASSERT_EQ(distant->transform().position(), far) << "frame " << f;
+        const float drawn = picture->transform().position().y - kPictureOffset.y;
+        lowest = std::min(lowest, drawn);
+        highest = std::max(highest, drawn);
+    }
+    EXPECT_GT(highest, far.y + kReach) << "its picture bobs as the flame would";
+    EXPECT_LT(lowest, far.y - kReach);
 
-    // The camera draws back until it sees both: they stand at the same height.
-    camera->orthographicSize *= 20.0f;
+    // The player comes near: the flame stands where its picture was going, and the picture on it.
+    player.transform().setPosition({far.x - 2.0f, far.y});
     frames(1);
-    EXPECT_NEAR(distant->transform().position().y, flame->transform().position().y, 1e-5f);
+    const float drawn = picture->transform().position().y - kPictureOffset.y;
+    EXPECT_NE(distant->transform().position().y, far.y);
+    EXPECT_NEAR(distant->transform().position().y, drawn, 1e-5f);
     EXPECT_EQ(distant->transform().position().x, far.x);
+    frames(1);
+    EXPECT_NEAR(picture->transform().position().y - distant->transform().position().y,
+                kPictureOffset.y, 1e-5f);
 }
 
 TEST_F(CollectableScriptTest, ThePlayerPicksItUpOnce) {
