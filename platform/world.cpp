@@ -3,7 +3,10 @@
 #include "platform/ads_provider.hpp"
 #include "platform/app_away.hpp"
 #include "platform/audio_device.hpp"
+#include "platform/canvas.hpp"
 #include "platform/game_services.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/sprite_renderer.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -82,6 +85,9 @@ void World::endBuild() {
 }
 
 void World::componentAttached(Component& c) {
+    spriteRenderers_.add(c);
+    particleSystems_.add(c);
+    canvases_.add(c);
     if (c.moments_ & Component::kUpdate) {
         updaters_.push_back(&c);
     }
@@ -428,6 +434,9 @@ void World::flushRemovals() {
     std::erase_if(fixedUpdaters_, dead);
     std::erase_if(pendingStart_, dead);
     std::erase_if(pendingAwake_, dead);
+    spriteRenderers_.dropRemoved();
+    particleSystems_.dropRemoved();
+    canvases_.dropRemoved();
     for (const auto& o : objects_) {
         std::erase_if(o->components_, [](const auto& c) { return c->removed_; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/component_index.hpp"
 #include "platform/event_log.hpp"
 #include "platform/game_object.hpp"
 #include "platform/game_time.hpp"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,9 +24,12 @@ namespace sky {
 
 class AdsProvider;
 class AudioDevice;
+class Canvas;
 class GameServices;
+class ParticleSystem;
 class Preferences;
 class SpriteLibrary;
+class SpriteRenderer;
 class World;
 
 using SceneBuilder = std::function<void(World&)>;
@@ -156,7 +161,8 @@ public:
     SpriteLibrary& sprites() const;
     bool hasPrefs() const { return services_.prefs != nullptr; }
 
-    // Every live component of type T in the scene, in creation order.
+    // Every live component of type T in the scene, in creation order. The kinds drawn every
+    // frame come from an index instead of a walk of every object.
     template <class T> std::vector<T*> componentsOf(bool includeInactive = false) const;
 
     // Hooks for objects and transforms.
@@ -210,6 +216,9 @@ private:
     // Each tag's objects in creation order, so a look-up by tag visits those alone: games look
     // their player and managers up every frame in levels of thousands of objects.
     std::map<std::string, std::vector<GameObject*>, std::less<>> byTag_;
+    ComponentIndex<SpriteRenderer> spriteRenderers_;
+    ComponentIndex<ParticleSystem> particleSystems_;
+    ComponentIndex<Canvas> canvases_;
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;
@@ -237,18 +246,26 @@ template <class T> T* World::findComponentWithTag(std::string_view tag) const {
 }
 
 template <class T> std::vector<T*> World::componentsOf(bool includeInactive) const {
-    std::vector<T*> found;
-    for (const auto& o : objects_) {
-        if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) {
-            continue;
-        }
-        for (const auto& c : o->components()) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                found.push_back(t);
+    if constexpr (std::is_same_v<T, SpriteRenderer>) {
+        return spriteRenderers_.live(includeInactive);
+    } else if constexpr (std::is_same_v<T, ParticleSystem>) {
+        return particleSystems_.live(includeInactive);
+    } else if constexpr (std::is_same_v<T, Canvas>) {
+        return canvases_.live(includeInactive);
+    } else {
+        std::vector<T*> found;
+        for (const auto& o : objects_) {
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) {
+                continue;
+            }
+            for (const auto& c : o->components()) {
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found.push_back(t);
+                }
             }
         }
+        return found;
     }
-    return found;
 }
 
 } // namespace sky
