@@ -40,6 +40,7 @@ void timeDraws(benchmark::State& state, const World& world, RenderDevice& device
     std::sort(micros.begin(), micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["draw_calls"] = device.drawCalls();
 }
 
 // The level played from its replay as the runtime plays it, buttons included, up to the fight.
