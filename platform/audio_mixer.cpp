@@ -48,6 +48,11 @@ std::unique_ptr<AudioMixer> AudioMixer::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // SDL_mixer marks a paused channel with the time of the pause, and a mark of 0 reads as not
+    // paused: a pause within SDL's first millisecond would not hold.
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
     // Ogg support loads on first use otherwise, in the middle of a level.
     Mix_Init(MIX_INIT_OGG);
     Mix_MasterVolume(MIX_MAX_VOLUME);
