@@ -14,6 +14,9 @@ const char* makeSoundsBinary() {
 const char* sourceDir() {
     return SKYVALE_SOURCE_DIR;
 }
+const char* sourceFontFile() {
+    return SKYVALE_SOURCE_FONT;
+}
 const char* assetDir() {
     return SKYVALE_ASSET_DIR;
 }

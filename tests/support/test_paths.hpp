@@ -10,6 +10,8 @@ const char* skyvaleBinary();
 const char* makeArtBinary();
 const char* makeSoundsBinary();
 const char* sourceDir();
+// The whole font the build ships a subset of.
+const char* sourceFontFile();
 const char* assetDir();
 
 } // namespace sky::test
