@@ -11,6 +11,9 @@ const char* makeArtBinary() {
 const char* makeSoundsBinary() {
     return SKYVALE_MAKE_SOUNDS;
 }
+const char* compactJsonBinary() {
+    return SKYVALE_COMPACT_JSON;
+}
 const char* sourceDir() {
     return SKYVALE_SOURCE_DIR;
 }
