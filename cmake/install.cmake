@@ -5,9 +5,10 @@
 set(SKYVALE_APP_ID org.skyvale.Skyvale)
 
 install(TARGETS skyvale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The build's stamps say when a folder was made; they are no part of the game.
+# The build's stamps (.made) say when a folder was made; they and the other dot files are no part
+# of the game.
 install(DIRECTORY ${SKYVALE_ASSET_DIR}/ DESTINATION ${SKYVALE_INSTALL_ASSET_DIR}
-    PATTERN ".made" EXCLUDE PATTERN ".copied" EXCLUDE)
+    PATTERN ".*" EXCLUDE)
 install(FILES desktop/${SKYVALE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES desktop/${SKYVALE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${SKYVALE_DESKTOP_ICON_SIZES})

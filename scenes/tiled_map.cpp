@@ -2,6 +2,7 @@
 
 #include "platform/asset_files.hpp"
 #include "scenes/level_json.hpp"
+#include "scenes/tile_layer_data.hpp"
 
 #include <algorithm>
 #include <array>
@@ -306,30 +307,70 @@ int wholeTiles(const Node& layer, std::string_view key, float pixels) {
     return static_cast<int>(tiles);
 }
 
-// `placed` counts the non-empty cells of the map's tile layers so far.
-void readTileLayer(const Node& layer, TiledMap& map, int& placed, LayerOffset offset) {
+// The cells a tile layer holds as Tiled saved them, flip bits and all: CSV, a JSON array of
+// numbers, or base64 text, compressed or not.
+std::vector<std::uint32_t> readLayerData(const Node& layer, std::size_t count) {
+    const std::string encoding = layer.textOr("encoding", "csv");
+    const std::string compression = layer.textOr("compression", "");
+    const Node data = layer["data"];
+    if (encoding == "csv") {
+        if (!compression.empty()) {
+            layer["compression"].fail("expected none: CSV data is not compressed");
+        }
+        if (data.size() != count) {
+            data.fail("expected " + std::to_string(count) + " tiles, got " +
+                      std::to_string(data.size()));
+        }
+        std::vector<std::uint32_t> cells(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            cells[i] = static_cast<std::uint32_t>(
+                wholeInRange(data.at(i), 0, std::numeric_limits<std::uint32_t>::max()));
+        }
+        return cells;
+    }
+    if (encoding != kBase64Encoding) {
+        layer["encoding"].fail("expected csv or base64, got " + encoding);
+    }
+    const auto packing =
+        std::find_if(kTileCompressionNames.begin(), kTileCompressionNames.end(),
+                     [&](const auto& named) { return compression == named.first; });
+    if (packing == kTileCompressionNames.end()) {
+        layer["compression"].fail("expected zlib, gzip or none, got " + compression);
+    }
+    if (!data.value().is_string()) {
+        data.fail("expected a string of base64, got " + describe(data.value()));
+    }
+    try {
+        return decodeTileData(data.value().get_ref<const std::string&>(), packing->second, count);
+    } catch (const TileDataError& e) {
+        data.fail(e.what());
+    }
+}
+
+// `placed` counts the non-empty cells of the map's tile layers so far, `cells` every cell.
+void readTileLayer(const Node& layer, TiledMap& map, int& placed, std::size_t& cells,
+                   LayerOffset offset) {
     const int shiftColumns = wholeTiles(layer, "offsetx", offset.pixels.x);
     const int shiftRows = wholeTiles(layer, "offsety", offset.pixels.y);
-    if (layer.textOr("encoding", "csv") != "csv") {
-        layer["encoding"].fail("expected csv");
-    }
-    if (!layer.textOr("compression", "").empty()) {
-        layer["compression"].fail("expected none");
-    }
     if (layer["width"].whole() != map.width || layer["height"].whole() != map.height) {
         layer["width"].fail("a tile layer is as big as the map");
     }
-    const Node data = layer["data"];
     const auto count = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
-    if (data.size() != count) {
-        data.fail("expected " + std::to_string(count) + " tiles, got " +
-                  std::to_string(data.size()));
+    cells += count;
+    if (cells > MapLimits::kLayerCells) {
+        layer["data"].fail("more than the " + std::to_string(MapLimits::kLayerCells) +
+                           " cells the tile layers of a map may have, width x height each");
     }
+    const std::vector<std::uint32_t> raws = readLayerData(layer, count);
+    const Node data = layer["data"];
     TileLayer tiles{layer.textOr("name", ""), std::vector<TileCell>(count)};
     for (std::size_t i = 0; i < count; ++i) {
-        const Node value = data.at(i);
-        const auto raw = static_cast<std::uint32_t>(
-            wholeInRange(value, 0, std::numeric_limits<std::uint32_t>::max()));
+        const std::uint32_t raw = raws[i];
+        if (raw == 0) {
+            continue;
+        }
+        // A cell of base64 data is named by its place as a cell of CSV data is.
+        const Node value = data.renamed(data.path() + "[" + std::to_string(i) + "]");
         const std::string where = " (column " + std::to_string(i % map.width) + ", row " +
                                   std::to_string(i / map.width) + ")";
         if ((raw & kTurnFlags) != 0) {
@@ -422,7 +463,7 @@ public:
             }
             const LayerOffset offset = around.within(layer);
             if (type == "tilelayer") {
-                readTileLayer(layer, map_, tiles_, offset);
+                readTileLayer(layer, map_, tiles_, cells_, offset);
             } else if (type == "objectgroup") {
                 const Node list = layer["objects"];
                 checkCount(list, objects.size() + list.size(), MapLimits::kObjects, "objects",
@@ -450,6 +491,7 @@ private:
     TiledMap& map_;
     std::size_t layers_ = 0;
     int tiles_ = 0;
+    std::size_t cells_ = 0;
 };
 
 // Object properties name objects by id, so an id may stand for one object only.

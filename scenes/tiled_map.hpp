@@ -40,6 +40,9 @@ struct MapLimits {
     static constexpr int kSide = 2048;    // tiles, across or down
     static constexpr int kArea = 262144;  // tiles, width x height
     static constexpr int kTiles = 262144; // non-empty cells, summed over the tile layers
+    // Cells, empty or not, summed over the tile layers: what a file of CSV data holds at most (two
+    // bytes a cell), so compressed data costs no more memory.
+    static constexpr std::size_t kLayerCells = kFileBytes / 2;
     static constexpr int kLayers = 64;    // every layer, group layers and their own included
     static constexpr int kGroupDepth = 8; // groups inside groups
     static constexpr int kObjects = 1000; // over all object layers, the PlayerStart included
@@ -77,6 +80,8 @@ constexpr bool isSolid(TileKind kind) {
 struct TileType {
     TileKind kind = TileKind::Decor;
     std::string frame;
+
+    bool operator==(const TileType&) const = default;
 };
 
 // One cell of a tile layer: a global tile id (0 for none) with Tiled's flip flags taken off.
@@ -84,11 +89,15 @@ struct TileCell {
     std::uint32_t gid = 0;
     bool flipX = false;
     bool flipY = false;
+
+    bool operator==(const TileCell&) const = default;
 };
 
 struct TileLayer {
     std::string name;
     std::vector<TileCell> cells; // row by row from the top, width * height of them
+
+    bool operator==(const TileLayer&) const = default;
 };
 
 // An object of an object layer, already in world units.
@@ -99,10 +108,12 @@ struct MapObject {
     Vec2 position;    // a rectangle's centre or the point, PlayerStart at the origin
     Vec2 size;        // zero for a point
     Properties properties;
+
+    bool operator==(const MapObject&) const = default;
 };
 
-// A level as Tiled saves it (finite, orthogonal, CSV tile data, tilesets embedded), checked for
-// shape and read into world units: 1 tile = 1 unit, y pointing up.
+// A level as Tiled saves it (finite, orthogonal, tile data in CSV or base64, tilesets embedded),
+// checked for shape and read into world units: 1 tile = 1 unit, y pointing up.
 struct TiledMap {
     static constexpr int kTilePixels = 16;
     static constexpr std::string_view kPlayerStart = "PlayerStart";

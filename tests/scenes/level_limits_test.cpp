@@ -142,6 +142,18 @@ TEST(TiledLimitsTest, BadNumbersAndOversizedMapsAreRefusedNamingFileObjectAndFie
              return sizedMap(MapLimits::kSide, MapLimits::kArea / MapLimits::kSide, '#', 1).dump();
          },
          "", "layers[2].data[0]", "more than the 262144 tiles the tile layers of a map may have"},
+        {"too many cells over the tile layers",
+         [] {
+             json map = sizedMap(MapLimits::kSide, MapLimits::kArea / MapLimits::kSide, '.',
+                                 static_cast<int>(MapLimits::kLayerCells / MapLimits::kArea));
+             for (json& layer : map["layers"]) {
+                 if (layer["type"] == "tilelayer") {
+                     layer = inBase64(layer);
+                 }
+             }
+             return map.dump();
+         },
+         "", "layers[17].data", "more than the 4194304 cells the tile layers of a map may have"},
         {"groups too deep", [] { return inGroups(MapLimits::kGroupDepth + 1); }, "",
          groupTypeField(MapLimits::kGroupDepth), "groups may nest 8 deep, no deeper"},
         {"5000 groups deep", [] { return inGroups(5000); }, "",

@@ -91,6 +91,22 @@ TEST(TiledMapTest, KeepsFlipsAndReadsLayersInsideGroups) {
     EXPECT_EQ(parsed.objects.size(), 1u);
 }
 
+// Tiled's compact layer format, in each compression it offers, holds the same cells as CSV.
+TEST(TiledMapTest, ReadsBase64TilesAsTheSameCellsAsCsv) {
+    json map = goodMap();
+    map["layers"][0]["data"][12] = kFlipXFlag | 1u;
+    const TiledMap csv = parse(map);
+    for (const auto& [name, compression] : kTileCompressionNames) {
+        SCOPED_TRACE(std::string("compression \"") + name + "\"");
+        json compact = map;
+        compact["layers"][0] = inBase64(map["layers"][0], compression);
+        const TiledMap parsed = parse(compact);
+        ASSERT_EQ(parsed.tileLayers.size(), 1u);
+        EXPECT_TRUE(parsed.tileLayers == csv.tileLayers);
+        EXPECT_TRUE(parsed.cell(parsed.tileLayers[0], 0, 2).flipX);
+    }
+}
+
 TEST(TiledMapTest, ReadsAssetsAndNamesAMissingOne) {
     const LevelError e = errorOf([] { loadTiledMap("levels/no-such-level.tmj"); });
     EXPECT_EQ(e.file(), "no-such-level.tmj");
@@ -175,8 +191,18 @@ TEST(TiledErrorsTest, EachRefusalNamesFileObjectAndField) {
          "property \"tiles\"", "expected string, got int"},
         {"short data", [](json& m) { m["layers"][0]["data"].erase(0); }, "", "layers[0].data",
          "expected 18 tiles, got 17"},
-        {"base64", [](json& m) { m["layers"][0]["encoding"] = "base64"; }, "", "layers[0].encoding",
-         "expected csv"},
+        {"base64 without its text", [](json& m) { m["layers"][0]["encoding"] = "base64"; }, "",
+         "layers[0].data", "expected a string of base64, got array"},
+        {"another encoding", [](json& m) { m["layers"][0]["encoding"] = "xml"; }, "",
+         "layers[0].encoding", "expected csv or base64, got xml"},
+        {"compressed CSV", [](json& m) { m["layers"][0]["compression"] = "zlib"; }, "",
+         "layers[0].compression", "expected none"},
+        {"zstd",
+         [](json& m) {
+             m["layers"][0] = inBase64(m["layers"][0]);
+             m["layers"][0]["compression"] = "zstd";
+         },
+         "", "layers[0].compression", "expected zlib, gzip or none, got zstd"},
         {"external tileset", [](json& m) { m["tilesets"][0]["source"] = "stage1.tsx"; }, "",
          "tilesets[0].source", "embed it"},
         {"unknown tile class", [](json& m) { m["tilesets"][0]["tiles"][0]["type"] = "Lava"; }, "",
@@ -225,6 +251,97 @@ TEST(TiledErrorsTest, EachRefusalNamesFileObjectAndField) {
         const LevelError e = errorOf([&] { parse(map); });
         EXPECT_EQ(e.file(), "level-1.tmj");
         EXPECT_EQ(e.object(), c.object);
+        EXPECT_EQ(e.field(), c.field);
+        EXPECT_THAT(e.what(), HasSubstr(c.problem));
+    }
+}
+
+// zlib data whose base64 needs no padding, so that more base64 may follow it: the first of
+// layers that fill more and more of their cells with the tiles in turn.
+std::string unpaddedZlib(std::vector<std::uint32_t> cells) {
+    for (std::size_t filled = 0; filled < cells.size(); ++filled) {
+        cells[filled] = static_cast<std::uint32_t>(filled % kTileChars.size()) + 1;
+        const std::string text = encodeTileData(cells, TileCompression::Zlib);
+        if (text.back() != '=') {
+            return text;
+        }
+    }
+    ADD_FAILURE() << "every layer's zlib data needs padding";
+    return "";
+}
+
+// A layer saved in base64 whose text is not what its encoding and compression say, or not as many
+// cells as the map: each is refused at the layer's data, in the file named.
+TEST(TiledErrorsTest, Base64DataUnlikeWhatTheLayerSaysIsRefusedAtItsData) {
+    struct Case {
+        std::string what;
+        std::string compression;
+        std::function<std::string(std::vector<std::uint32_t>)> data;
+        std::string field;
+        std::string problem;
+    };
+    const auto as = [](TileCompression compression, int moreCells = 0) {
+        return [=](std::vector<std::uint32_t> cells) {
+            cells.resize(static_cast<std::size_t>(static_cast<int>(cells.size()) + moreCells));
+            return encodeTileData(cells, compression);
+        };
+    };
+    const auto zlibThen = [](std::function<std::string(std::string)> change) {
+        return [=](std::vector<std::uint32_t> cells) {
+            return change(encodeTileData(cells, TileCompression::Zlib));
+        };
+    };
+    const auto withCell = [](std::size_t i, std::uint32_t raw) {
+        return [=](std::vector<std::uint32_t> cells) {
+            cells[i] = raw;
+            return encodeTileData(cells, TileCompression::Zlib);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"not base64", "zlib", zlibThen([](std::string t) { return t.replace(4, 1, "*"); }),
+         "layers[0].data", "not base64: character 4 is none of its 64 digits"},
+        {"padding inside", "zlib", zlibThen([](std::string t) { return "AA==" + t; }),
+         "layers[0].data", "not base64: character 2"},
+        {"cut inside a group of digits", "zlib",
+         zlibThen([](std::string t) { return t.substr(0, t.size() - 1); }), "layers[0].data",
+         "not a multiple of 4"},
+        {"a tile short", "", as(TileCompression::None, -1), "layers[0].data",
+         "expected 18 tiles, got 17 tiles"},
+        {"a tile short, compressed", "zlib", as(TileCompression::Zlib, -1), "layers[0].data",
+         "expected 18 tiles, got 17 tiles"},
+        {"a tile more, compressed", "gzip", as(TileCompression::Gzip, 1), "layers[0].data",
+         "expected 18 tiles, got more"},
+        {"no data", "zlib", [](std::vector<std::uint32_t>) { return std::string(); },
+         "layers[0].data", "zlib data cut short after 0 tiles"},
+        {"the checksum cut off", "zlib",
+         zlibThen([](std::string t) { return t.substr(0, t.size() - 4); }), "layers[0].data",
+         "zlib data cut short"},
+        {"more after the end", "zlib",
+         [](std::vector<std::uint32_t> cells) { return unpaddedZlib(std::move(cells)) + "AAAA"; },
+         "layers[0].data", "3 bytes after the end of the zlib data"},
+        {"gzip said to be zlib", "zlib", as(TileCompression::Gzip), "layers[0].data",
+         "not zlib data: incorrect header check"},
+        {"zlib said to be gzip", "gzip", as(TileCompression::Zlib), "layers[0].data",
+         "not gzip data"},
+        {"uncompressed said to be zlib", "zlib", as(TileCompression::None), "layers[0].data",
+         "not zlib data"},
+        // The cells are checked as CSV cells are, and named by their place the same way.
+        {"a tile in no tileset", "zlib", withCell(13, 99), "layers[0].data[13]",
+         "tile 99 (column 1, row 2) has no class"},
+        {"a rotated tile", "zlib", withCell(13, kDiagonalFlag | 1u), "layers[0].data[13]",
+         "only flips"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json map = goodMap();
+        json& layer = map["layers"][0];
+        const auto cells = layer["data"].get<std::vector<std::uint32_t>>();
+        layer["encoding"] = "base64";
+        layer["compression"] = c.compression;
+        layer["data"] = c.data(cells);
+        const LevelError e = errorOf([&] { parse(map); });
+        EXPECT_EQ(e.file(), "level-1.tmj");
+        EXPECT_EQ(e.object(), "");
         EXPECT_EQ(e.field(), c.field);
         EXPECT_THAT(e.what(), HasSubstr(c.problem));
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace sky {
 namespace {
@@ -100,6 +101,29 @@ TEST_F(ShippedLevelsTest, StageOneIsSizedForARunAndTheFirstLevelTeaches) {
     EXPECT_GE(signs.size(), static_cast<std::size_t>(kLeastTeachingSigns));
     for (const MapObject* sign : signs) {
         EXPECT_NE(std::get<std::string>(sign->properties.at("message")), "");
+    }
+}
+
+// The build ships each level compact, its tile layers in Tiled's zlib-compressed base64; the game
+// reads from it the very map it reads from the source under assets/, which a level maker edits.
+TEST_F(ShippedLevelsTest, EachShipsCompactAndReadsAsTheSameMapAsItsSource) {
+    for (std::size_t level = 0; level < list.size(); ++level) {
+        const TiledMap& shipped = maps.at(level);
+        SCOPED_TRACE(shipped.fileName);
+        const std::string text = readLevelFile(list.assetPath(level));
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "shipped with its indentation";
+        EXPECT_NE(text.find(R"("encoding":"base64")"), std::string::npos);
+        EXPECT_EQ(text.find(R"("data":[)"), std::string::npos) << "a tile layer shipped as CSV";
+        const TiledMap source =
+            loadTiledMapFile(std::string(test::sourceDir()) + "/assets/levels/" + shipped.fileName);
+        EXPECT_EQ(shipped.width, source.width);
+        EXPECT_EQ(shipped.height, source.height);
+        EXPECT_TRUE(shipped.properties == source.properties);
+        EXPECT_TRUE(shipped.tileTypes == source.tileTypes);
+        EXPECT_TRUE(shipped.tileLayers == source.tileLayers);
+        EXPECT_TRUE(shipped.objects == source.objects);
+        EXPECT_EQ(shipped.start, source.start);
+        EXPECT_EQ(shipped.startId, source.startId);
     }
 }
 

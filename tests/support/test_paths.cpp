@@ -11,8 +11,14 @@ const char* makeArtBinary() {
 const char* makeSoundsBinary() {
     return SKYVALE_MAKE_SOUNDS;
 }
+const char* compactJsonBinary() {
+    return SKYVALE_COMPACT_JSON;
+}
 const char* sourceDir() {
     return SKYVALE_SOURCE_DIR;
+}
+const char* sourceFontFile() {
+    return SKYVALE_SOURCE_FONT;
 }
 const char* assetDir() {
     return SKYVALE_ASSET_DIR;

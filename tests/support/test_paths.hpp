@@ -9,7 +9,10 @@ const char* skyvaleBinary();
 // The content tools the build runs on the sources under assets/.
 const char* makeArtBinary();
 const char* makeSoundsBinary();
+const char* compactJsonBinary();
 const char* sourceDir();
+// The whole font the build ships a subset of.
+const char* sourceFontFile();
 const char* assetDir();
 
 } // namespace sky::test

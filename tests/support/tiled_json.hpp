@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scenes/tile_layer_data.hpp"
 #include "scenes/tiled_map.hpp"
 
 #include <array>
@@ -56,6 +57,19 @@ inline json tileLayer(const std::vector<std::string>& rows, const std::string& n
             {"width", rows.front().size()},
             {"height", rows.size()},
             {"data", data}};
+}
+
+// A tile layer as Tiled saves it in base64, compressed as said.
+inline json inBase64(json layer, TileCompression compression = TileCompression::Zlib) {
+    const auto cells = layer["data"].get<std::vector<std::uint32_t>>();
+    for (const auto& [name, kind] : kTileCompressionNames) {
+        if (kind == compression) {
+            layer["compression"] = name;
+        }
+    }
+    layer["encoding"] = kBase64Encoding;
+    layer["data"] = encodeTileData(cells, compression);
+    return layer;
 }
 
 inline json point(int id, const std::string& type, Vec2 pixels, const std::string& name = "",
