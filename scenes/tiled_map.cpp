@@ -307,8 +307,8 @@ int wholeTiles(const Node& layer, std::string_view key, float pixels) {
     return static_cast<int>(tiles);
 }
 
-// The cells a tile layer holds as Tiled saved them, flip bits and all: CSV, a JSON array of
-// numbers, or base64 text, compressed or not.
+// The cells of a tile layer as Tiled saved them, flip bits and all: as CSV (in a map's JSON, an
+// array of numbers) or as base64 text, compressed or not.
 std::vector<std::uint32_t> readLayerData(const Node& layer, std::size_t count) {
     const std::string encoding = layer.textOr("encoding", "csv");
     const std::string compression = layer.textOr("compression", "");
