@@ -93,7 +93,7 @@ struct ShapeRecord {
     bool enabled = true;
     bool touched = false; // its trigger pairs are tested again at the next step
 
-    void shapeGeometry() {
+    void makeGeometry() {
         if (settings.kind == ShapeSettings::Kind::Box) {
             box.SetAsBox(std::max(settings.size.x, kMinBoxSize) * 0.5f,
                          std::max(settings.size.y, kMinBoxSize) * 0.5f, toB2(settings.offset),
@@ -552,7 +552,7 @@ ShapeId PhysicsWorld::addShape(BodyId body, const ShapeSettings& settings) {
     if (!validLayer(settings.layer)) {
         record.settings.layer = 0;
     }
-    record.shapeGeometry();
+    record.makeGeometry();
     owner->shapes.push_back(id);
     impl_->onShape(id, [this](ShapeRecord& added) { impl_->attach(added); });
     return id;
@@ -571,7 +571,7 @@ void PhysicsWorld::setShapeOffset(ShapeId shape, Vec2 offset) {
         // Box2D keeps a fixture's geometry: a moved one is made again.
         impl_->detach(record);
         record.settings.offset = offset;
-        record.shapeGeometry();
+        record.makeGeometry();
         impl_->attach(record);
     });
 }
@@ -785,10 +785,10 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         // Box2D asks the filter only when two boxes begin to overlap.
         for (b2Body* body = impl_->world.GetBodyList(); body != nullptr; body = body->GetNext()) {
             for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
-                const ShapeRecord& shape = recordOf(*f);
+                ShapeRecord& shape = recordOf(*f);
                 if (shape.settings.layer == a || shape.settings.layer == b) {
                     f->Refilter();
-                    impl_->touch(*impl_->shapes[shape.id]);
+                    impl_->touch(shape);
                     body->SetAwake(true);
                 }
             }
